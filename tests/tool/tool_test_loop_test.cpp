@@ -27,189 +27,179 @@ const std::string ANSWER =
     "\n    0000 0000 0000 0000 0000 0000 0000 0000 "
     "\n    0000 0000 0000 0000 0000 0000 0000 0000 \n";
 const std::string ZEROS = "0000 0000 0000 0000 0000 0000 0000 0000 ";
-const std::string KEY_1_AFTER_A_REPORT = "\nW64>01 0000000001  0000 0000 0000 0000 0000 "
-                                         "\n    0000 0000 270e 0000 0000 0000 0000 0000 "
-                                         "\n    " + ZEROS + "\n    " + ZEROS + "\n >>> 64\n";
-const std::string KEY_2_AFTER_A_REPORT = "\nW64>01 0000000002  ec78 0000 0000 0000 0000 "
-                                         "\n    " + ZEROS + "\n    " + ZEROS + "\n    " + ZEROS + "\n >>> 64\n";
+const std::string KEY_1_AFTER_A_REPORT =
+    "\nW64>01 0000000001  0000 0000 0000 0000 0000 "
+    "\n    0000 0000 270e 0000 0000 0000 0000 0000 "
+    "\n    " +
+    ZEROS + "\n    " + ZEROS + "\n >>> 64\n";
+const std::string KEY_2_AFTER_A_REPORT =
+    "\nW64>01 0000000002  ec78 0000 0000 0000 0000 "
+    "\n    " +
+    ZEROS + "\n    " + ZEROS + "\n    " + ZEROS + "\n >>> 64\n";
 // After a read that delivered nothing no word is shown.
 const std::string KEY_AFTER_NOTHING = "\nW64>\n >>> 64\n";
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 class ToolTestLoop : public TToolTest {};
 
 // Standard input that is no terminal: its end ends the loop like space.
-TEST_F(ToolTestLoop, EndsAtSpaceOrTheEndOfInputAndDoesNothingElse)
-{
-    const std::string prefix = Listed("QDXSIM0001", true) + OPENED;
-    struct {
-        std::string input;
-        std::string output;
-    } cases[] = {{" ", prefix}, {"", prefix}, {"x ", prefix + "\nR0>\n"}, {"1", prefix + "\nR0>\n" + KEY_AFTER_NOTHING}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE("input '" + c.input + "'");
-        const testkit::TChildRun run = Run({"-t", "-r", "-R", "-i", "image.s19"}, {{"QDXSIM_READ_BOUND_MS", "100"}}, c.input);
-        EXPECT_EQ(run.status, 0);
-        EXPECT_EQ(run.out, c.output);
-        EXPECT_TRUE(Events("mode", 1).empty());
-        EXPECT_TRUE(Events("reset", 0).empty());
-    }
+TEST_F(ToolTestLoop, EndsAtSpaceOrTheEndOfInputAndDoesNothingElse) {
+  const std::string prefix = Listed("QDXSIM0001", true) + OPENED;
+  struct {
+    std::string input;
+    std::string output;
+  } cases[] = {{" ", prefix}, {"", prefix}, {"x ", prefix + "\nR0>\n"}, {"1", prefix + "\nR0>\n" + KEY_AFTER_NOTHING}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("input '" + c.input + "'");
+    const testkit::TChildRun run =
+        Run({"-t", "-r", "-R", "-i", "image.s19"}, {{"QDXSIM_READ_BOUND_MS", "100"}}, c.input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, c.output);
+    EXPECT_TRUE(Events("mode", 1).empty());
+    EXPECT_TRUE(Events("reset", 0).empty());
+  }
 }
 
 // A controller that sends nothing: each read gives up after a while, so a
 // key pressed meanwhile is seen (a read that waited for the next report
 // would hold the loop for as long as the controller keeps silent).
-TEST_F(ToolTestLoop, ASilentControllerDoesNotHoldTheLoop)
-{
-    const auto begin = std::chrono::steady_clock::now();
-    const testkit::TChildRun run = Run({"-t"}, {{"QDXSIM_READ_BOUND_MS", "60000"}}, "x ");
-    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + "\nR0>\n");
+TEST_F(ToolTestLoop, ASilentControllerDoesNotHoldTheLoop) {
+  const auto begin = std::chrono::steady_clock::now();
+  const testkit::TChildRun run = Run({"-t"}, {{"QDXSIM_READ_BOUND_MS", "60000"}}, "x ");
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + "\nR0>\n");
 }
 
 // The tool on a pseudo-terminal, run by a shell that prints the terminal's
 // settings once the tool has ended.
 class TPtySession {
-public:
-    TPtySession(const std::vector<std::string>& args, const TToolEnv& env)
-    {
-        TToolEnv all = env;
-        all.emplace_back("QDXTEST_PRELOAD_VALUE", QDXTEST_PRELOAD);
-        std::vector<std::string> envTexts = tooltest_child_env(all, false);
-        std::vector<std::string> argvTexts = {"sh", "-c", "trap true INT; LD_PRELOAD=\"$QDXTEST_PRELOAD_VALUE\" \"$0\" \"$@\"; "
-                                                          "echo \"exit $?\"; stty -a",
-                                              QDXTEST_TOOL};
-        argvTexts.insert(argvTexts.end(), args.begin(), args.end());
-        std::vector<char*> argv, envp;
-        for (std::string& text : argvTexts)
-            argv.push_back(text.data());
-        argv.push_back(nullptr);
-        for (std::string& text : envTexts)
-            envp.push_back(text.data());
-        envp.push_back(nullptr);
-        child = ::forkpty(&master, nullptr, nullptr, nullptr);
-        if (child == 0) {
-            ::execve("/bin/sh", argv.data(), envp.data());
-            ::_exit(127);
-        }
+ public:
+  TPtySession(const std::vector<std::string>& args, const TToolEnv& env) {
+    TToolEnv all = env;
+    all.emplace_back("QDXTEST_PRELOAD_VALUE", QDXTEST_PRELOAD);
+    std::vector<std::string> envTexts = tooltest_child_env(all, false);
+    std::vector<std::string> argvTexts = {"sh", "-c",
+                                          "trap true INT; LD_PRELOAD=\"$QDXTEST_PRELOAD_VALUE\" \"$0\" \"$@\"; "
+                                          "echo \"exit $?\"; stty -a",
+                                          QDXTEST_TOOL};
+    argvTexts.insert(argvTexts.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (std::string& text : argvTexts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    for (std::string& text : envTexts) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) {
+      ::execve("/bin/sh", argv.data(), envp.data());
+      ::_exit(127);
     }
+  }
 
-    ~TPtySession()
-    {
-        if (master >= 0)
-            ::close(master);
-        if (child > 0) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-        }
+  ~TPtySession() {
+    if (master >= 0) ::close(master);
+    if (child > 0) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
     }
+  }
 
-    bool Started() const { return child > 0 && master >= 0; }
+  bool Started() const { return child > 0 && master >= 0; }
 
-    // Reads until the output holds `count` times `part` (or the end), at most ms.
-    bool WaitFor(const std::string& part, size_t count = 1, int ms = 20000)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (Count(Output(), part) < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0 || ended)
-                return false;
-            pollfd fd{master, POLLIN, 0};
-            if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0)
-                continue;
-            char buffer[4096];
-            const ssize_t got = ::read(master, buffer, sizeof buffer);
-            if (got <= 0)
-                ended = true;
-            else
-                raw.append(buffer, static_cast<size_t>(got));
-        }
-        return true;
+  // Reads until the output holds `count` times `part` (or the end), at most ms.
+  bool WaitFor(const std::string& part, size_t count = 1, int ms = 20000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (Count(Output(), part) < count) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || ended) return false;
+      pollfd fd{master, POLLIN, 0};
+      if (::poll(&fd, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(master, buffer, sizeof buffer);
+      if (got <= 0)
+        ended = true;
+      else
+        raw.append(buffer, static_cast<size_t>(got));
     }
+    return true;
+  }
 
-    void Type(const std::string& keys) { (void)!::write(master, keys.data(), keys.size()); }
+  void Type(const std::string& keys) { (void)!::write(master, keys.data(), keys.size()); }
 
-    // What the terminal showed, with its line ends as the program wrote them.
-    std::string Output() const
-    {
-        std::string text = raw;
-        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-        return text;
-    }
+  // What the terminal showed, with its line ends as the program wrote them.
+  std::string Output() const {
+    std::string text = raw;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  }
 
-private:
-    int master = -1;
-    pid_t child = -1;
-    bool ended = false;
-    std::string raw;
+ private:
+  int master = -1;
+  pid_t child = -1;
+  bool ended = false;
+  std::string raw;
 };
 
-std::vector<std::string> Words(const std::string& text)
-{
-    std::string spaced = text;
-    std::replace(spaced.begin(), spaced.end(), ';', ' ');
-    std::istringstream in(spaced);
-    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+std::vector<std::string> Words(const std::string& text) {
+  std::string spaced = text;
+  std::replace(spaced.begin(), spaced.end(), ';', ' ');
+  std::istringstream in(spaced);
+  return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
 }
 
-TEST_F(ToolTestLoop, KeysOnATerminalSendTheTestReports)
-{
-    TPtySession session({"-t"}, {{"QDXSIM_RECORD", File("record.txt")}, {"QDXSIM_READ_BOUND_MS", "200"}});
-    ASSERT_TRUE(session.Started());
-    // Typed once the loop runs (it has read once), so that no key meets the terminal in line mode.
-    ASSERT_TRUE(session.WaitFor("\nR0>")) << session.Output();
-    // No line end follows the keys: each is taken as it is pressed.
-    session.Type("11");
-    ASSERT_TRUE(session.WaitFor(" >>> ", 2)) << session.Output();
-    session.Type("22");
-    ASSERT_TRUE(session.WaitFor(" >>> ", 4)) << session.Output();
-    session.Type(" ");
-    ASSERT_TRUE(session.WaitFor("exit 0\n")) << session.Output();
-    ASSERT_TRUE(session.WaitFor("icanon")) << session.Output();
-    session.WaitFor("\x01", 1, 500); // the rest of stty's lines
+TEST_F(ToolTestLoop, KeysOnATerminalSendTheTestReports) {
+  TPtySession session({"-t"}, {{"QDXSIM_RECORD", File("record.txt")}, {"QDXSIM_READ_BOUND_MS", "200"}});
+  ASSERT_TRUE(session.Started());
+  // Typed once the loop runs (it has read once), so that no key meets the terminal in line mode.
+  ASSERT_TRUE(session.WaitFor("\nR0>")) << session.Output();
+  // No line end follows the keys: each is taken as it is pressed.
+  session.Type("11");
+  ASSERT_TRUE(session.WaitFor(" >>> ", 2)) << session.Output();
+  session.Type("22");
+  ASSERT_TRUE(session.WaitFor(" >>> ", 4)) << session.Output();
+  session.Type(" ");
+  ASSERT_TRUE(session.WaitFor("exit 0\n")) << session.Output();
+  ASSERT_TRUE(session.WaitFor("icanon")) << session.Output();
+  session.WaitFor("\x01", 1, 500);  // the rest of stty's lines
 
-    const std::string out = session.Output();
-    EXPECT_EQ(out.rfind(Listed("QDXSIM0001", true) + OPENED, 0), 0u) << out;
-    EXPECT_EQ(Count(out, KEY_AFTER_NOTHING), 2u) << out;
-    EXPECT_EQ(Count(out, KEY_1_AFTER_A_REPORT), 1u) << out;
-    EXPECT_EQ(Count(out, KEY_2_AFTER_A_REPORT), 1u) << out;
-    EXPECT_GE(Count(out, ANSWER), 4u) << out;
-    // The keys were not echoed, and the terminal is back in line mode with echo.
-    const std::string loop = out.substr(out.find(OPENED), out.find("exit 0\n") - out.find(OPENED));
-    EXPECT_EQ(Count(loop, "11") + Count(loop, "22"), 0u) << loop;
-    const std::vector<std::string> settings = Words(out.substr(out.find("exit 0\n")));
-    for (const char* mode : {"icanon", "echo"}) {
-        EXPECT_NE(std::find(settings.begin(), settings.end(), mode), settings.end()) << mode;
-        EXPECT_EQ(std::find(settings.begin(), settings.end(), std::string("-") + mode), settings.end()) << mode;
-    }
-    std::vector<std::string> sent;
-    for (const std::string& hex : Events("write", 2))
-        sent.push_back(hex.substr(0, 4));
-    EXPECT_EQ(sent, (std::vector<std::string>{"0101", "0101", "0102", "0102"}));
+  const std::string out = session.Output();
+  EXPECT_EQ(out.rfind(Listed("QDXSIM0001", true) + OPENED, 0), 0u) << out;
+  EXPECT_EQ(Count(out, KEY_AFTER_NOTHING), 2u) << out;
+  EXPECT_EQ(Count(out, KEY_1_AFTER_A_REPORT), 1u) << out;
+  EXPECT_EQ(Count(out, KEY_2_AFTER_A_REPORT), 1u) << out;
+  EXPECT_GE(Count(out, ANSWER), 4u) << out;
+  // The keys were not echoed, and the terminal is back in line mode with echo.
+  const std::string loop = out.substr(out.find(OPENED), out.find("exit 0\n") - out.find(OPENED));
+  EXPECT_EQ(Count(loop, "11") + Count(loop, "22"), 0u) << loop;
+  const std::vector<std::string> settings = Words(out.substr(out.find("exit 0\n")));
+  for (const char* mode : {"icanon", "echo"}) {
+    EXPECT_NE(std::find(settings.begin(), settings.end(), mode), settings.end()) << mode;
+    EXPECT_EQ(std::find(settings.begin(), settings.end(), std::string("-") + mode), settings.end()) << mode;
+  }
+  std::vector<std::string> sent;
+  for (const std::string& hex : Events("write", 2)) sent.push_back(hex.substr(0, 4));
+  EXPECT_EQ(sent, (std::vector<std::string>{"0101", "0101", "0102", "0102"}));
 }
 
 // Ended by a signal while the terminal is in raw mode: the terminal is given back.
-TEST_F(ToolTestLoop, TerminalRestoredWhenASignalEndsTheLoop)
-{
-    TPtySession session({"-t"}, {{"QDXSIM_RECORD", File("record.txt")}, {"QDXSIM_READ_BOUND_MS", "200"}});
-    ASSERT_TRUE(session.Started());
-    ASSERT_TRUE(session.WaitFor("\nR0>")) << session.Output();
-    session.Type("\x03"); // Ctrl-C: SIGINT to the foreground program
-    ASSERT_TRUE(session.WaitFor("exit 130\n")) << session.Output();
-    ASSERT_TRUE(session.WaitFor("icanon")) << session.Output();
-    session.WaitFor("\x01", 1, 500);
-    const std::string out = session.Output();
-    const std::vector<std::string> settings = Words(out.substr(out.find("exit 130\n")));
-    for (const char* mode : {"icanon", "echo"})
-        EXPECT_EQ(std::find(settings.begin(), settings.end(), std::string("-") + mode), settings.end()) << mode;
+TEST_F(ToolTestLoop, TerminalRestoredWhenASignalEndsTheLoop) {
+  TPtySession session({"-t"}, {{"QDXSIM_RECORD", File("record.txt")}, {"QDXSIM_READ_BOUND_MS", "200"}});
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitFor("\nR0>")) << session.Output();
+  session.Type("\x03");  // Ctrl-C: SIGINT to the foreground program
+  ASSERT_TRUE(session.WaitFor("exit 130\n")) << session.Output();
+  ASSERT_TRUE(session.WaitFor("icanon")) << session.Output();
+  session.WaitFor("\x01", 1, 500);
+  const std::string out = session.Output();
+  const std::vector<std::string> settings = Words(out.substr(out.find("exit 130\n")));
+  for (const char* mode : {"icanon", "echo"})
+    EXPECT_EQ(std::find(settings.begin(), settings.end(), std::string("-") + mode), settings.end()) << mode;
 }
 
-} // namespace
+}  // namespace
