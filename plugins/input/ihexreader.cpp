@@ -25,7 +25,7 @@ class TRecordText {
   TRecordText(const char* text, size_t length) : text(text), length(length) {}
 
   const char* At(size_t position) const { return text + (position <= length ? position : length); }
-  long Field(size_t position, int characters) const { return TIHEXReader::hex2Number(At(position), characters); }
+  int64_t Field(size_t position, int characters) const { return TIHEXReader::hex2Number(At(position), characters); }
   bool Empty(size_t position) const { return *At(position) == '\0'; }
 
  private:
@@ -42,9 +42,9 @@ class TIHEXLineRules : public TLineRules {
   bool Verdict() const override { return true; }
 
  private:
-  TLineStep HandleData(const TRecordText& record, long count, long address, unsigned sum);
-  TLineStep HandleEndOfFile(const TRecordText& record, long count, long address);
-  TLineStep HandleBase(const TRecordText& record, long count, long address, long type, unsigned sum);
+  TLineStep HandleData(const TRecordText& record, int64_t count, int64_t address, unsigned sum);
+  TLineStep HandleEndOfFile(const TRecordText& record, int64_t count, int64_t address);
+  TLineStep HandleBase(const TRecordText& record, int64_t count, int64_t address, int64_t type, unsigned sum);
   // Adds the checksum field at `position` to `sum`; true when the low byte is 0.
   static bool ChecksumRight(const TRecordText& record, size_t position, unsigned sum);
 
@@ -62,10 +62,10 @@ TLineStep TIHEXLineRules::HandleLine(const char* text, size_t length) {
   if (start == length || text[start] != ':') return TLineStep::NORMAL_END;
   const TRecordText record(text + start + 1, length - start - 1);
 
-  const long count = record.Field(0, 2);
-  const long address = record.Field(2, 4);
+  const int64_t count = record.Field(0, 2);
+  const int64_t address = record.Field(2, 4);
   if (count < 0 || address < 0) return TLineStep::NORMAL_END;
-  const long type = record.Field(6, 2);
+  const int64_t type = record.Field(6, 2);
   if (type < 0 || type > START_LINEAR_ADDRESS) return TLineStep::FAILURE;
   const unsigned sum = static_cast<unsigned>(count + (address >> 8) + (address & 0xFF) + type);
 
@@ -78,31 +78,33 @@ TLineStep TIHEXLineRules::HandleLine(const char* text, size_t length) {
   }
 }
 
-TLineStep TIHEXLineRules::HandleData(const TRecordText& record, long count, long address, unsigned sum) {
+TLineStep TIHEXLineRules::HandleData(const TRecordText& record, int64_t count, int64_t address, unsigned sum) {
   // The bytes before one that does not convert are kept.
   uint8_t bytes[256] = {};
-  long converted = 0;
-  for (; converted < count; ++converted) {
-    const long data = record.Field(8 + 2 * converted, 2);
+  const auto byteCount = static_cast<size_t>(count);  // two digits: 0 to 255
+  size_t converted = 0;
+  for (; converted < byteCount; ++converted) {
+    const int64_t data = record.Field(8 + 2 * converted, 2);
     if (data < 0) break;
     bytes[converted] = static_cast<uint8_t>(data);
     sum += static_cast<unsigned>(data);
   }
-  image.Append(base + static_cast<uint32_t>(address), bytes, static_cast<size_t>(converted));
-  if (converted < count) return TLineStep::FAILURE;
-  return ChecksumRight(record, 8 + 2 * count, sum) ? TLineStep::NEXT_LINE : TLineStep::FAILURE;
+  image.Append(base + static_cast<uint32_t>(address), bytes, converted);
+  if (converted < byteCount) return TLineStep::FAILURE;
+  return ChecksumRight(record, 8 + 2 * byteCount, sum) ? TLineStep::NEXT_LINE : TLineStep::FAILURE;
 }
 
-TLineStep TIHEXLineRules::HandleEndOfFile(const TRecordText& record, long count, long address) {
+TLineStep TIHEXLineRules::HandleEndOfFile(const TRecordText& record, int64_t count, int64_t address) {
   if (address != 0 || count != 0 || record.Empty(8) || record.Field(8, 2) != 0xFF) return TLineStep::FAILURE;
   return TLineStep::NEXT_LINE;
 }
 
-TLineStep TIHEXLineRules::HandleBase(const TRecordText& record, long count, long address, long type, unsigned sum) {
+TLineStep TIHEXLineRules::HandleBase(const TRecordText& record, int64_t count, int64_t address, int64_t type,
+                                     unsigned sum) {
   if (address != 0 || count != 2) return TLineStep::FAILURE;
-  const long value = record.Field(8, 4);
-  const long high = record.Field(8, 2);
-  const long low = record.Field(10, 2);
+  const int64_t value = record.Field(8, 4);
+  const int64_t high = record.Field(8, 2);
+  const int64_t low = record.Field(10, 2);
   // Digits that do not convert are refused here rather than left to the checksum.
   if (value < 0 || high < 0 || low < 0) return TLineStep::FAILURE;
   const uint32_t shift = type == EXTENDED_SEGMENT_ADDRESS ? 4 : 16;
@@ -111,14 +113,14 @@ TLineStep TIHEXLineRules::HandleBase(const TRecordText& record, long count, long
 }
 
 bool TIHEXLineRules::ChecksumRight(const TRecordText& record, size_t position, unsigned sum) {
-  const long checksum = record.Field(position, 2);
+  const int64_t checksum = record.Field(position, 2);
   if (checksum < 0) return false;
   return ((sum + static_cast<unsigned>(checksum)) & 0xFF) == 0;
 }
 
 }  // namespace
 
-long TIHEXReader::hex2Number(const char* src, int len) {
+int64_t TIHEXReader::hex2Number(const char* src, int len) {
   if (len <= 0 || src == nullptr || src[0] == '\0') return 0;
   if (len >= FIELD_BUFFER_SIZE) return -1;
   if (len == 2) {
@@ -126,11 +128,11 @@ long TIHEXReader::hex2Number(const char* src, int len) {
     if (pair >= 0) return pair;
   }
   uint32_t value;
-  if (len <= 8 && hexfield_Digits(src, static_cast<size_t>(len), value)) return static_cast<long>(value);
+  if (len <= 8 && hexfield_Digits(src, static_cast<size_t>(len), value)) return value;
   char field[FIELD_BUFFER_SIZE] = {};
   strncpy(field, src, static_cast<size_t>(len));
   char* end = nullptr;
-  const long number = strtol(field, &end, 16);
+  const int64_t number = strtoll(field, &end, 16);
   return *end == '\0' ? number : -1;
 }
 
