@@ -10,6 +10,7 @@
 #include "arguments.h"
 #include "console_say.h"
 #include "device_listing.h"
+#include "hid_exclusive.h"
 #include "info_dump.h"
 #include "programming_road.h"
 #include "qdxdiagnostics.h"
@@ -39,31 +40,39 @@ bool start(TQDXDiagIf& diag) { return diag.SetDiagMode(DIAG_MODE_START); }
 
 bool close_diag(TQDXDiagIf& diag) { return diag.SetDiagMode(DIAG_MODE_CLOSE); }
 
-// Everything after the open; false when the device could not be reopened
-// after programming and is no longer held.
+// Everything after the open; false when a step failed. The device is null
+// afterwards when it could not be reopened after programming.
 bool run_actions(hid_device*& device, const std::string& path) {
-  if (prog_arguments.reset_diag) run_diag_action(device, "Resetting Tolvane Diagnostics... ", reset_diag, false);
-  qdx_dumpInfo(device);
+  bool succeeded = true;
+  if (prog_arguments.reset_diag)
+    succeeded &= run_diag_action(device, "Resetting Tolvane Diagnostics... ", reset_diag, false);
+  succeeded &= qdx_dumpInfo(device);
   if (prog_arguments.stop) {
-    run_diag_action(device, "Stopping Tolvane... ", stop, false);
-    qdx_dumpInfo(device);
+    succeeded &= run_diag_action(device, "Stopping Tolvane... ", stop, false);
+    succeeded &= qdx_dumpInfo(device);
   }
   if (!prog_arguments.in_file.empty()) {
     // The writer opens the device itself, and opens are exclusive.
-    hid_close(device);
-    qdx_programDevice(path, prog_arguments.in_file);
-    device = hid_open_path(path.c_str());
+    hidio_close(device);
+    succeeded &= qdx_programDevice(path, prog_arguments.in_file);
+    device = hidio_open_exclusive(path.c_str());
     if (!device) {
       console_say("Cannot reopen the device!\n");
       return false;
     }
   }
   if (prog_arguments.start) {
-    run_diag_action(device, "Starting Tolvane... ", start, false);
-    qdx_dumpInfo(device);
+    succeeded &= run_diag_action(device, "Starting Tolvane... ", start, false);
+    succeeded &= qdx_dumpInfo(device);
   }
-  run_diag_action(device, "Closing diag... ", close_diag, true);
-  return true;
+  succeeded &= run_diag_action(device, "Closing diag... ", close_diag, true);
+  return succeeded;
+}
+
+// The exit status: 0 when every step asked for succeeded, 1 when one did not.
+int finish(bool succeeded) {
+  hid_exit();
+  return succeeded ? 0 : 1;
 }
 
 }  // namespace
@@ -72,34 +81,32 @@ int main(int argc, char** argv) {
   // Device strings are wide: let them print in the user's character set.
   std::setlocale(LC_CTYPE, "");
   qdx_startTrace();
+  // argp ends a run with a bad command line itself, with its own status.
   getArguments(argc, argv);
 
   const TDeviceChoice choice = qdx_listDevices(prog_arguments.dev_num);
   if (!choice.anyDevice || choice.listed == 0) {
     console_say("QDX not found!\n");
-    hid_exit();
-    return 0;
+    return finish(false);
   }
   if (choice.path.empty()) {
     console_say("No QDX with ordinal %d: %d listed.\n", prog_arguments.dev_num, choice.listed);
-    hid_exit();
-    return 0;
+    return finish(false);
   }
 
   console_say("Opening device... ");
-  hid_device* device = hid_open_path(choice.path.c_str());
+  hid_device* device = hidio_open_exclusive(choice.path.c_str());
   if (!device) {
     console_say("Fail\n");
-    hid_exit();
-    return 0;
+    return finish(false);
   }
   console_say("OK\n");
 
+  bool succeeded = true;
   if (prog_arguments.test)
     qdx_runTestLoop(device);
-  else if (!run_actions(device, choice.path))
-    device = nullptr;
-  if (device) hid_close(device);
-  hid_exit();
-  return 0;
+  else
+    succeeded = run_actions(device, choice.path);
+  hidio_close(device);
+  return finish(succeeded);
 }
