@@ -49,6 +49,9 @@ class TIHEXLineRules : public TLineRules {
   static bool ChecksumRight(const TRecordText& record, size_t position, unsigned sum);
 
   uint32_t base = 0;
+  // Set at the first line that is neither blank nor a record: text after
+  // the records is read past, but no record may follow it.
+  bool pastTheRecords = false;
 };
 
 bool isControl(char c) {
@@ -59,12 +62,23 @@ bool isControl(char c) {
 TLineStep TIHEXLineRules::HandleLine(const char* text, size_t length) {
   size_t start = 0;
   while (start < length && isControl(text[start])) ++start;
-  if (start == length || text[start] != ':') return TLineStep::NORMAL_END;
+  size_t firstVisible = start;
+  while (firstVisible < length && (isControl(text[firstVisible]) || text[firstVisible] == ' ')) ++firstVisible;
+  if (firstVisible == length) return TLineStep::NEXT_LINE;  // a blank line
+  // A line that starts a record and cannot be read, or one after the text
+  // that ended the records, would otherwise be dropped without a word.
+  const bool recordLine = text[firstVisible] == ':';
+  if (pastTheRecords) return recordLine ? TLineStep::FAILURE : TLineStep::NEXT_LINE;
+  if (text[start] != ':') {
+    if (recordLine) return TLineStep::FAILURE;
+    pastTheRecords = true;
+    return TLineStep::NEXT_LINE;
+  }
   const TRecordText record(text + start + 1, length - start - 1);
 
   const int64_t count = record.Field(0, 2);
   const int64_t address = record.Field(2, 4);
-  if (count < 0 || address < 0) return TLineStep::NORMAL_END;
+  if (count < 0 || address < 0) return TLineStep::FAILURE;
   const int64_t type = record.Field(6, 2);
   if (type < 0 || type > START_LINEAR_ADDRESS) return TLineStep::FAILURE;
   const unsigned sum = static_cast<unsigned>(count + (address >> 8) + (address & 0xFF) + type);

@@ -46,16 +46,19 @@ const TReaderCase ihexCases[] = {
       {0x25, 0x66},
       {0x26, 0x77},
       {0x27, 0x88}}},
-    // A line that is no record ends reading with success.
+    // Blank lines are passed over; text after the records ends them.
     {"EmptyFile", "", true, {}},
-    {"FirstLineBlank", "\n:02001000AABB89\n", true, {}},
-    {"ReadingEndsAtBlankLine", ":02001000AABB89\n\n:0100200011CE\n", true, aaBb},
-    {"ReadingEndsAtText", ":02001000AABB89\nhello\n:0100200011CE\n", true, aaBb},
-    {"LeadingBlankEndsReading", "  :02001000AABB89\n", true, {}},
-    {"CountThatDoesNotConvert", ":02001000AABB89\n:ZZ001000AABB89\n:0100200011CE\n", true, aaBb},
-    {"AddressThatDoesNotConvert", ":02001000AABB89\n:02ZZ1000AABB89\n:0100200011CE\n", true, aaBb},
+    {"FirstLineBlank", "\n:02001000AABB89\n", true, aaBb},
+    {"BlankLinesArePassedOver", ":02001000AABB89\n\n \t\r\n\x7f\n:0100200011CE\n", true, aaBb11},
+    {"TextAfterTheLastRecord", ":02001000AABB89\nhello\n\nworld\n", true, aaBb},
     {"LongLineReadInPieces", pieceStartsRecord, true, aaBb11},
-    {"PieceOfBlanksEndsReading", pieceOfBlanks, true, aaBb},
+    {"PieceOfBlanksIsPassedOver", pieceOfBlanks, true, aaBb11},
+    // No record is dropped: one that cannot be read, or one after text.
+    {"RecordAfterText", ":02001000AABB89\nhello\n:0100200011CE\n", false, aaBb},
+    {"RecordAfterTextAndBlankLines", ":02001000AABB89\nhello\n\n\t:0100200011CE\n", false, aaBb},
+    {"LeadingBlankBeforeRecord", "  :02001000AABB89\n", false, {}},
+    {"CountThatDoesNotConvert", ":02001000AABB89\n:ZZ001000AABB89\n", false, aaBb},
+    {"AddressThatDoesNotConvert", ":02001000AABB89\n:02ZZ1000AABB89\n", false, aaBb},
     // Failures keep what was read, in file order.
     {"WrongChecksumKeepsFileOrder",
      ":0100200011CE\n:02001000AABB88\n",
