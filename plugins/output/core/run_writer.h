@@ -35,26 +35,24 @@ class TRunWriter {
     if (!routines.firstByte()) return true;
     uint8_t line[BYTES_PER_LINE];
     unsigned count = 0;
-    bool inRun = false;
-    uint32_t expected = 0;
-    do {
-      const uint32_t address = routines.address();
-      const uint8_t data = routines.data();
-      if (!inRun || address != expected) {
-        if (!WriteCollected(out, line, count) || !Self().StartRun(out, address)) return false;
-        inRun = true;
-        expected = address;
-        count = 0;
-      }
-      line[count] = data;
-      ++expected;
-      if (++count == BYTES_PER_LINE) {
-        Self().AddBytes(line, count);
-        count = 0;
-        if (!Self().LineFull(out, expected)) return false;
-      }
-    } while (routines.nextByte());
-    return WriteCollected(out, line, count) && Self().WriteTrailer(out);
+    uint32_t address = routines.address();
+    for (;;) {
+      // A run starts: at the first byte and at every jump.
+      if (!WriteCollected(out, line, count) || !Self().StartRun(out, address)) return false;
+      uint32_t expected = address;
+      count = 0;
+      do {
+        line[count] = routines.data();
+        ++expected;
+        if (++count == BYTES_PER_LINE) {
+          Self().AddBytes(line, count);
+          count = 0;
+          if (!Self().LineFull(out, expected)) return false;
+        }
+        if (!routines.nextByte()) return WriteCollected(out, line, count) && Self().WriteTrailer(out);
+        address = routines.address();
+      } while (address == expected);
+    }
   }
 
  protected:
