@@ -57,7 +57,7 @@ class THexRecord {
   // `count` data bytes, in locals so that the stores of the text do not
   // make the compiler fetch the record's state again.
   void AddData(const uint8_t* data, unsigned count) {
-    if (count > (BODY_END - length_) / 2) count = static_cast<unsigned>((BODY_END - length_) / 2);
+    if (2 * count > BODY_END - length_) return;  // cannot happen with 16 data bytes
     char* at = line_ + length_;
     uint8_t sum = sum_;
     for (unsigned i = 0; i < count; ++i) {
@@ -108,8 +108,7 @@ class TByteItemLine {
 
   // The items of `count` bytes; a line holds 16.
   void Add(const uint8_t* data, unsigned count) {
-    if (count > (sizeof text_ - length_) / ITEM_LENGTH)
-      count = static_cast<unsigned>((sizeof text_ - length_) / ITEM_LENGTH);
+    if (ITEM_LENGTH * count > sizeof text_ - length_) return;  // cannot happen with 16 items
     char* item = text_ + length_;
     for (unsigned i = 0; i < count; ++i, item += ITEM_LENGTH) {
       std::memcpy(item, " 0x", 3);
