@@ -1,61 +1,28 @@
 #include "hex_text.h"
 
-namespace {
-
-const char HEX_DIGITS[] = "0123456789ABCDEF";
-
-void PutHex(char* at, uint8_t byte) {
-  at[0] = HEX_DIGITS[byte >> 4];
-  at[1] = HEX_DIGITS[byte & 0x0F];
+std::string_view THexRecord::Line(std::string_view lead, uint8_t count, uint8_t checksum) {
+  if (lead.size() > LEAD_ROOM) lead = lead.substr(0, LEAD_ROOM);
+  char* const start = line_ + LEAD_ROOM - lead.size();
+  std::memcpy(start, lead.data(), lead.size());
+  outplug_PutHex(line_ + LEAD_ROOM, count);
+  outplug_PutHex(line_ + length_, checksum);
+  line_[length_ + 2] = '\n';
+  return std::string_view(start, static_cast<size_t>(line_ + length_ + 3 - start));
 }
 
-}  // namespace
-
-void THexRecord::Open() {
-  length_ = 0;
-  body_[0] = '\0';
-  sum_ = 0;
-  dataCount_ = 0;
-  open_ = true;
+TByteItemLine::TByteItemLine(std::string_view lead) {
+  if (lead.size() > LEAD_ROOM) lead = lead.substr(0, LEAD_ROOM);
+  std::memcpy(text_, lead.data(), lead.size());
+  leadLength_ = lead.size();
+  length_ = leadLength_;
 }
 
-void THexRecord::AddField(uint8_t byte) {
-  if (length_ + 2 >= sizeof body_) return;  // cannot happen with 16 data bytes
-  PutHex(body_ + length_, byte);
-  length_ += 2;
-  body_[length_] = '\0';
-  sum_ = static_cast<uint8_t>(sum_ + byte);
-}
-
-void THexRecord::AddData(uint8_t byte) {
-  AddField(byte);
-  ++dataCount_;
-}
-
-void THexRecord::AddField32(uint32_t value) {
-  AddField16(static_cast<uint16_t>(value >> 16));
-  AddField16(static_cast<uint16_t>(value));
-}
-
-void THexRecord::AddField16(uint16_t value) {
-  AddField(static_cast<uint8_t>(value >> 8));
-  AddField(static_cast<uint8_t>(value));
-}
-
-void TByteItemLine::Add(uint8_t byte) {
-  if (length_ + ITEM_LENGTH >= sizeof text_) return;  // a line holds 16 items
-  char* item = text_ + length_;
-  item[0] = ' ';
-  item[1] = '0';
-  item[2] = 'x';
-  PutHex(item + 3, byte);
-  item[5] = ',';
-  length_ += ITEM_LENGTH;
-  text_[length_] = '\0';
-}
-
-const char* TByteItemLine::Take() {
-  if (length_ > 0) text_[length_ - 1] = '\0';
-  length_ = 0;
-  return text_;
+std::string_view TByteItemLine::Take() {
+  size_t length = length_;
+  length_ = leadLength_;
+  if (length > leadLength_)
+    text_[length - 1] = '\n';
+  else
+    text_[length++] = '\n';  // the lead alone: room is left behind it
+  return std::string_view(text_, length);
 }

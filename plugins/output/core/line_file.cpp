@@ -10,14 +10,21 @@ bool TLineFile::Open(const char* fileName) {
   return file_ != nullptr;
 }
 
+bool TLineFile::Write(std::string_view text) {
+  return Flushed(std::fwrite(text.data(), 1, text.size(), file_) == text.size());
+}
+
 bool TLineFile::Print(const char* format, ...) {
   va_list args;
   va_start(args, format);
   const int written = std::vfprintf(file_, format, args);
   va_end(args);
-  // A buffered write only fails visibly at the flush, so both count.
+  return Flushed(written >= 0);
+}
+
+bool TLineFile::Flushed(bool written) {
   const bool flushed = std::fflush(file_) == 0;
-  return written >= 0 && flushed;
+  return written && flushed;
 }
 
 bool TLineFile::Close() {

@@ -1,7 +1,6 @@
-// The walk of a file writer's SaveAs, after the common checks.
-#include "bound_routines.h"
+// Opening and closing the file of a file writer's SaveAs, after the common checks.
+#include "write_file.h"
 #include "error_text.h"
-#include "format_writer.h"
 
 namespace {
 
@@ -10,25 +9,11 @@ bool CannotWrite(const char* fileName) {
   return false;
 }
 
-bool WriteImage(TLineFile& out, TFormatWriter& writer) {
-  const TStreamReaderRoutines& routines = outplug_Routines();
-  // A producer that has emptied since the check leaves an empty file.
-  if (!routines.firstByte()) return true;
-  do {
-    const uint32_t address = routines.address();
-    const uint8_t data = routines.data();
-    if (!writer.PutByte(out, address, data)) return false;
-  } while (routines.nextByte());
-  return writer.Finish(out);
-}
-
 }  // namespace
 
-bool outplug_WriteFile(const char* fileName, TFormatWriter& writer) {
-  TLineFile out;
-  if (!out.Open(fileName)) return CannotWrite(fileName);
-  const bool written = WriteImage(out, writer);
+bool outplug_OpenFile(TLineFile& out, const char* fileName) { return out.Open(fileName) || CannotWrite(fileName); }
+
+bool outplug_CloseFile(TLineFile& out, const char* fileName, bool written) {
   const bool closed = out.Close();
-  if (!written || !closed) return CannotWrite(fileName);
-  return true;
+  return (written && closed) || CannotWrite(fileName);
 }

@@ -3,27 +3,29 @@
 #include "hex_text.h"
 #include "run_writer.h"
 #include "save_body.h"
+#include "write_file.h"
 
 namespace {
 
-class TDEWriter : public TRunWriter {
- protected:
-  bool StartRun(TLineFile& out, uint32_t address) override {
+class TDEWriter final : public TRunWriter<TDEWriter> {
+ private:
+  friend class TRunWriter<TDEWriter>;
+
+  bool StartRun(TLineFile& out, uint32_t address) {
     line_.Clear();
     return out.Print("\torg 0x%X\n\n", static_cast<unsigned>(address));
   }
 
-  void AddByte(uint8_t data) override { line_.Add(data); }
+  void AddBytes(const uint8_t* data, unsigned count) { line_.Add(data, count); }
 
   // The run goes on without a new org.
-  bool LineFull(TLineFile& out, uint32_t) override { return WriteLine(out); }
+  bool LineFull(TLineFile& out, uint32_t) { return WriteLine(out); }
 
-  bool WritePending(TLineFile& out) override { return line_.IsEmpty() || WriteLine(out); }
+  bool WritePending(TLineFile& out) { return line_.IsEmpty() || WriteLine(out); }
 
- private:
-  bool WriteLine(TLineFile& out) { return out.Print("\tDE%s\n", line_.Take()); }
+  bool WriteLine(TLineFile& out) { return out.Write(line_.Take()); }
 
-  TByteItemLine line_;
+  TByteItemLine line_{"\tDE"};
 };
 
 }  // namespace

@@ -4,34 +4,33 @@
 #include "hex_text.h"
 #include "run_writer.h"
 #include "save_body.h"
+#include "write_file.h"
 
 namespace {
 
 const uint8_t DATA_RECORD = 0x00;
 const uint8_t EXTENDED_LINEAR_ADDRESS = 0x04;
 
-bool WriteRecord(TLineFile& out, const THexRecord& record) {
+bool WriteRecord(TLineFile& out, THexRecord& record) {
   const unsigned count = record.DataCount();
   const uint8_t checksum = static_cast<uint8_t>(-(count + record.Sum()));
-  return out.Print(":%.2hX%s%.2hX\n", static_cast<unsigned short>(count), record.Body(),
-                   static_cast<unsigned short>(checksum));
+  return out.Write(record.Line(":", static_cast<uint8_t>(count), checksum));
 }
 
-class TIHEXWriter : public TRunWriter {
- protected:
-  bool StartRun(TLineFile& out, uint32_t address) override { return OpenRecord(out, address); }
-
-  void AddByte(uint8_t data) override { record_.AddData(data); }
-
-  bool LineFull(TLineFile& out, uint32_t nextAddress) override {
-    return WriteDataRecord(out) && OpenRecord(out, nextAddress);
-  }
-
-  bool WritePending(TLineFile& out) override { return !record_.IsOpen() || WriteDataRecord(out); }
-
-  bool WriteTrailer(TLineFile& out) override { return out.Print(":00000001FF"); }
-
+class TIHEXWriter final : public TRunWriter<TIHEXWriter> {
  private:
+  friend class TRunWriter<TIHEXWriter>;
+
+  bool StartRun(TLineFile& out, uint32_t address) { return OpenRecord(out, address); }
+
+  void AddBytes(const uint8_t* data, unsigned count) { record_.AddData(data, count); }
+
+  bool LineFull(TLineFile& out, uint32_t nextAddress) { return WriteDataRecord(out) && OpenRecord(out, nextAddress); }
+
+  bool WritePending(TLineFile& out) { return !record_.IsOpen() || WriteDataRecord(out); }
+
+  bool WriteTrailer(TLineFile& out) { return out.Write(":00000001FF"); }
+
   // A record opened inside a 64 KiB block can run across its end: readers
   // place its bytes linearly from its start.
   bool OpenRecord(TLineFile& out, uint32_t address) {

@@ -5,6 +5,7 @@
 #include "hex_text.h"
 #include "run_writer.h"
 #include "save_body.h"
+#include "write_file.h"
 
 namespace {
 
@@ -24,19 +25,18 @@ bool WriteRangeComment(TLineFile& out, uint32_t address) {
 bool IsSettings(uint32_t address) { return address < PLC_SETTINGS_SIZE; }
 bool IsBytecode(uint32_t address) { return address >= PLC_SETTINGS_SIZE && address < BYTECODE_END; }
 
-class TAsmWriter : public TRunWriter {
- protected:
-  bool StartRun(TLineFile& out, uint32_t address) override { return SectionStep(out, address); }
-
-  void AddByte(uint8_t data) override { line_.Add(data); }
-
-  bool LineFull(TLineFile& out, uint32_t nextAddress) override {
-    return WriteLine(out) && SectionStep(out, nextAddress);
-  }
-
-  bool WritePending(TLineFile& out) override { return line_.IsEmpty() || WriteLine(out); }
-
+class TAsmWriter final : public TRunWriter<TAsmWriter> {
  private:
+  friend class TRunWriter<TAsmWriter>;
+
+  bool StartRun(TLineFile& out, uint32_t address) { return SectionStep(out, address); }
+
+  void AddBytes(const uint8_t* data, unsigned count) { line_.Add(data, count); }
+
+  bool LineFull(TLineFile& out, uint32_t nextAddress) { return WriteLine(out) && SectionStep(out, nextAddress); }
+
+  bool WritePending(TLineFile& out) { return line_.IsEmpty() || WriteLine(out); }
+
   enum TSection { NOTHING_YET = -1, SETTINGS = 0, BYTECODE = 1, OUT_OF_RANGE = 1000 };
 
   // Enters the section that `address` belongs to, where that is still possible.
@@ -46,12 +46,12 @@ class TAsmWriter : public TRunWriter {
       case NOTHING_YET:
         if (!IsSettings(address)) return WriteRangeComment(out, address);
         section_ = SETTINGS;
-        return out.Print("%s", SETTINGS_HEADER);
+        return out.Write(SETTINGS_HEADER);
       case SETTINGS:
         if (IsSettings(address)) return true;
         section_ = BYTECODE;
         if (!IsBytecode(address)) return WriteRangeComment(out, address);
-        return out.Print("%s", BYTECODE_HEADER);
+        return out.Write(BYTECODE_HEADER);
       case BYTECODE:
         if (IsBytecode(address)) return true;
         section_ = OUT_OF_RANGE;
@@ -61,9 +61,9 @@ class TAsmWriter : public TRunWriter {
     return WriteRangeComment(out, address);
   }
 
-  bool WriteLine(TLineFile& out) { return out.Print("\t.byte %s\n", line_.Take()); }
+  bool WriteLine(TLineFile& out) { return out.Write(line_.Take()); }
 
-  TByteItemLine line_;
+  TByteItemLine line_{"\t.byte "};
   TSection section_ = NOTHING_YET;
 };
 
