@@ -124,24 +124,32 @@ void TByteStreamer::CutCluster(size_t begin, size_t end, std::vector<TRun>& piec
   for (size_t i = begin; i < end; ++i) ends.emplace_back(runs[i].End(), i);
   std::sort(ends.begin(), ends.end());
   // The runs that hold the stretch at `at`, in file order: their bytes lie in
-  // `data` in the order they were appended.
-  std::vector<size_t> holders;
+  // `data` in the order they were appended. They leave and join in batches,
+  // so that thousands of copies of one address cost no quadratic time.
   const auto fileOrder = [this](size_t a, size_t b) { return runs[a].first < runs[b].first; };
+  std::vector<size_t> holders;
+  std::vector<char> ended(end - begin);
   size_t starting = begin;
   auto ending = ends.begin();
   uint64_t at = runs[begin].address;
   while (ending != ends.end()) {
-    for (; ending != ends.end() && ending->first == at; ++ending)
-      holders.erase(std::find(holders.begin(), holders.end(), ending->second));
-    for (; starting < end && runs[starting].address == at; ++starting)
-      holders.insert(std::upper_bound(holders.begin(), holders.end(), starting, fileOrder), starting);
+    if (ending->first == at) {
+      for (; ending != ends.end() && ending->first == at; ++ending) ended[ending->second - begin] = 1;
+      holders.erase(std::remove_if(holders.begin(), holders.end(), [&](size_t h) { return ended[h - begin]; }),
+                    holders.end());
+    }
+    const size_t held = holders.size();
+    for (; starting < end && runs[starting].address == at; ++starting) holders.push_back(starting);
+    std::sort(holders.begin() + held, holders.end(), fileOrder);
+    if (held > 0 && held < holders.size() && fileOrder(holders[held], holders[held - 1]))
+      std::inplace_merge(holders.begin(), holders.begin() + held, holders.end(), fileOrder);
     if (holders.empty()) break;  // past the cluster's last address
     uint64_t to = ending->first;
     if (starting < end) to = std::min<uint64_t>(to, runs[starting].address);
+    const auto length = static_cast<uint32_t>(to - at);
     const auto firstByte = [&](size_t holder) {
       return runs[holder].first + static_cast<size_t>(at - runs[holder].address);
     };
-    const auto length = static_cast<uint32_t>(to - at);
     if (holders.size() == 1) {
       pieces.push_back({static_cast<uint32_t>(at), length, firstByte(holders[0])});
     } else {
