@@ -45,7 +45,12 @@ tree_ctest() {
   fi
   set -- $counts
   if [ $status -ne 0 ] || [ "$2" -ne 0 ]; then
-    tree_report "$how" "$1" "$2" "$3" FAILED
+    # The names go into the report line: the summary may be all that a
+    # reader of a long run's output gets to see.
+    local failed
+    failed=$(grep -o '<testcase name="[^"]*"[^>]*status="fail"' "$junit" | sed 's/^<testcase name="\([^"]*\)".*/\1/' |
+      paste -sd' ')
+    tree_report "$how" "$1" "$2" "$3" "FAILED${failed:+ ($failed)}"
     exit 1
   fi
   tree_report "$how" "$1" "$2" "$3" ok

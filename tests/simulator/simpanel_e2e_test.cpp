@@ -323,7 +323,13 @@ TEST(TSimpanelHeldUp, ClientWaitsForAStoppedPanelAndGetsZeroOnlyWhenItEnds) {
   ASSERT_TRUE(session.startPanel()) << session.errors();
   session.signalProgram(SIGSTOP);
   auto answer = std::async(std::launch::async, [] { return request(SIM_CMD_SETINT, "_C_Time", 5); });
-  EXPECT_EQ(answer.wait_for(32s), std::future_status::timeout) << "no answer from a stopped panel, not even 0";
+  const auto panelState = [&session] {
+    const std::optional<int> code = session.waitForExit(0);
+    return (code ? "the panel ended with status " + std::to_string(*code) : std::string("the panel runs")) +
+           ", its errors: " + session.errors() + ", the display's log: " + session.dir().Read("xvfb.txt");
+  };
+  EXPECT_EQ(answer.wait_for(32s), std::future_status::timeout)
+      << "no answer from a stopped panel, not even 0; " << panelState();
   session.signalProgram(SIGCONT);
   ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
   EXPECT_EQ(answer.get(), 1);
