@@ -120,6 +120,8 @@ void add_fault(TSimFaults& faults, const std::string& token) {
     add_ordinal(faults.capsFail, value, "caps_fail");
   else if (!flag && name == "vanish")
     faults.vanishAt = static_cast<unsigned>(number(value, "vanish", 0xFFFFFFFFul));
+  else if (!flag && name == "host_pause")
+    faults.hostPauseMs = static_cast<unsigned>(number(value, "host_pause", 60000));
   else
     fail("unknown fault '" + token + "' in QDXSIM_FAULTS");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the stand-in plays, read from its QDXSIM_* environment variables
 // (README.md lists them).
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -35,8 +36,11 @@ struct TSimFaults {
   unsigned vanishAt = 0;         // the controller vanishes with this write of the process (1-based; 0 never)
   bool flushQueueKeeps = false;  // Windows: HidD_FlushQueue discards nothing
   bool unnumbered = false;       // Windows: every report reaches the host behind a 0 byte, as without report numbers
-  TSimOrdinals preparsedFail;    // Windows: these opens fail at HidD_GetPreparsedData
-  TSimOrdinals capsFail;         // Windows: these opens fail at HidP_GetCaps
+  // The host reads nothing for this many milliseconds after each erase and
+  // each load block the controller takes: it finds what fell due meanwhile.
+  unsigned hostPauseMs = 0;
+  TSimOrdinals preparsedFail;  // Windows: these opens fail at HidD_GetPreparsedData
+  TSimOrdinals capsFail;       // Windows: these opens fail at HidP_GetCaps
 };
 
 struct TSimControllerSetup {
@@ -48,6 +52,9 @@ struct TSimControllerSetup {
 // full: Linux's hidraw takes no more (the oldest stay); a queue that drops
 // its oldest (the Windows transport's, behind its pipe) makes room.
 enum class TSimFullQueue { DropsOldest, TakesNoMore };
+// How many unread reports the host's side keeps, unless the host asks for
+// another number: what hidraw keeps for a reader.
+constexpr size_t SIM_HOST_BUFFERS = 64;
 
 struct TSimConfig {
   std::vector<TSimControllerSetup> controllers;

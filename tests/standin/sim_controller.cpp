@@ -16,7 +16,6 @@ constexpr size_t report_size = 64;
 constexpr size_t payload_size = 62;
 constexpr size_t block_data_size = 128;
 constexpr size_t block_size = 4 + block_data_size;
-constexpr size_t queue_capacity = 64;  // about what the kernel's hidraw list or a HID driver keeps
 constexpr uint64_t busy_interval_ms = 2;
 
 enum : size_t { cycle_set, cycle_avg, cycle_max, cycle_absmin };
@@ -39,8 +38,8 @@ void put16(TSimReport& report, size_t at, unsigned value) {
 
 // Moves a periodic deadline on so that at most a full queue of reports is
 // still due: older ones would be pushed out anyway.
-void skip_backlog(uint64_t& next, uint64_t now, uint64_t period) {
-  const uint64_t keep = queue_capacity * period;
+void skip_backlog(uint64_t& next, uint64_t now, uint64_t period, size_t capacity) {
+  const uint64_t keep = capacity * period;
   if (now > next + keep) next = now - keep;
 }
 
@@ -64,6 +63,7 @@ void TSimController::Note(const std::string& event, const std::string& fields) c
 }
 
 void TSimController::Connected(uint64_t now) {
+  now += ahead;
   queue.clear();
   // The reports due while no one listened are lost; the controller kept its
   // pace, so the next information report may fall due at once.
@@ -71,13 +71,15 @@ void TSimController::Connected(uint64_t now) {
   nextBusyAt = std::max(nextBusyAt, now);
 }
 
+void TSimController::HostBuffers(size_t reports) { hostBuffers = std::max<size_t>(1, reports); }
+
 bool TSimController::Pending(uint64_t now) {
-  Pump(now);
+  Pump(now + ahead);
   return !queue.empty();
 }
 
 TSimReport TSimController::Take(uint64_t now) {
-  Pump(now);
+  Pump(now + ahead);
   if (queue.empty()) return TSimReport();
   TSimReport report = std::move(queue.front());
   queue.pop_front();
@@ -88,8 +90,8 @@ void TSimController::Pump(uint64_t now) {
   // Where a full queue takes nothing more, the oldest due reports are the
   // ones it keeps: every one is made, in order.
   if (config.fullQueue == TSimFullQueue::DropsOldest) {
-    if (reporting) skip_backlog(nextInfoAt, now, config.reportMs);
-    if (busy) skip_backlog(nextBusyAt, now, busy_interval_ms);
+    if (reporting) skip_backlog(nextInfoAt, now, config.reportMs, hostBuffers);
+    if (busy) skip_backlog(nextBusyAt, now, busy_interval_ms, hostBuffers);
   }
   for (;;) {
     const uint64_t statusAt = NextStatusAt();
@@ -129,7 +131,7 @@ void TSimController::SendStatus() {
 void TSimController::Send(TSimReport report) {
   if (config.faults.silent) return;
   auto push = [this](TSimReport item) {
-    if (queue.size() >= queue_capacity) {
+    if (queue.size() >= hostBuffers) {
       if (config.fullQueue == TSimFullQueue::TakesNoMore) return;
       queue.pop_front();
     }
@@ -164,6 +166,7 @@ TSimReport TSimController::Information() const {
 }
 
 void TSimController::Receive(const uint8_t* data, size_t length, uint64_t now) {
+  now += ahead;
   // What fell due before the packet came goes ahead of its answer.
   Pump(now);
   if (config.faults.silent) return;
@@ -238,6 +241,7 @@ void TSimController::Erase(bool misconfirm, uint64_t now) {
   Send(Status(SIM_RESP_BUSY, SIM_MODE_ERASE));
   erasePending = true;
   eraseConfirmAt = now + config.eraseMs;
+  HostPauses();
 }
 
 void TSimController::Start(bool misconfirm) {
@@ -292,7 +296,12 @@ void TSimController::OnData(uint8_t header, const uint8_t* payload, uint64_t now
   busy = true;
   nextBusyAt = now + busy_interval_ms;
   busyEnd = now + config.busyMs;
+  HostPauses();
 }
+
+// The host is away while the answer is due: when it reads again, it finds
+// everything the controller made meanwhile.
+void TSimController::HostPauses() { ahead += config.faults.hostPauseMs; }
 
 bool TSimController::StoreBlock() {
   const uint32_t address = block[0] | block[1] << 8 | block[2] << 16 | static_cast<uint32_t>(block[3]) << 24;

@@ -20,6 +20,8 @@ class TSimController {
 
   // The host opened the device: reports sent while it was closed are lost.
   void Connected(uint64_t now);
+  // How many unread reports the host's side keeps from now on (at least 1).
+  void HostBuffers(size_t reports);
   // One output report of the host.
   void Receive(const uint8_t* data, size_t length, uint64_t now);
   // Whether a report has been sent by now and not taken yet.
@@ -51,6 +53,7 @@ class TSimController {
   void Erase(bool misconfirm, uint64_t now);
   void Start(bool misconfirm);
   bool StoreBlock();
+  void HostPauses();
 
   TSimConfig config;
   int index;
@@ -77,4 +80,8 @@ class TSimController {
   unsigned blocksSinceErase = 0;
 
   std::deque<TSimReport> queue;
+  size_t hostBuffers = SIM_HOST_BUFFERS;
+  // How far the controller's clock runs ahead of the host's: the pauses of
+  // the host (fault host_pause), during which reports fell due unread.
+  uint64_t ahead = 0;
 };

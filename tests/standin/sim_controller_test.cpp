@@ -147,28 +147,52 @@ TEST_F(SimController, InformationComesAtAnyMoment) {
   EXPECT_EQ(codes, "21 23 23 23 23 23 23 20 23 23 ") << "confirmed at 71";
 }
 
-// A host that reads nothing for a long while: hidraw keeps the oldest
-// unread reports, so the block's verdict stays among them; a queue that drops
-// its oldest has lost it to the information reports.
+// A host that reads nothing for a second while the controller reports every
+// 2 ms: hidraw keeps the oldest unread reports, so the block's verdict stays
+// among them; a queue that drops its oldest loses it to the information
+// reports unless it keeps more than they are.
 TEST_F(SimController, AFullQueueKeepsWhatItsPlatformKeeps) {
-  for (TSimFullQueue policy : {TSimFullQueue::TakesNoMore, TSimFullQueue::DropsOldest}) {
-    const bool keepsOldest = policy == TSimFullQueue::TakesNoMore;
-    SCOPED_TRACE(keepsOldest ? "takes no more" : "drops the oldest");
-    Build([policy](TSimConfig& c) {
-      c.fullQueue = policy;
-      c.reportMs = 2;
-      c.running = false;
+  struct TCase {
+    const char* name;
+    TSimFullQueue policy;
+    size_t buffers;
+    bool verdictKept;
+  };
+  for (const TCase& c : {TCase{"hidraw", TSimFullQueue::TakesNoMore, 64, true},
+                         TCase{"a ring of 64", TSimFullQueue::DropsOldest, 64, false},
+                         TCase{"a ring of 600", TSimFullQueue::DropsOldest, 600, true}}) {
+    SCOPED_TRACE(c.name);
+    Build([&c](TSimConfig& config) {
+      config.fullQueue = c.policy;
+      config.reportMs = 2;
+      config.running = false;
     });
+    controller->HostBuffers(c.buffers);
     Mode(SIM_MODE_INFO, 0);
     Drain(0);
     Block(0, TBytes(128, 0x42), 1);
     const std::vector<TSimReport> reports = Drain(1000);
-    EXPECT_EQ(reports.size(), 64u);
+    EXPECT_EQ(reports.size(), std::min<size_t>(c.buffers, 513)) << "500 information reports and 13 of the block";
     const auto accepted = std::count_if(reports.begin(), reports.end(), [](const TSimReport& r) {
       return code_of(r) == SIM_RESP_OK && word_of(r) == 0;
     });
-    EXPECT_EQ(accepted, keepsOldest ? 4 : 0) << "the three acknowledgements and the verdict";
+    EXPECT_EQ(accepted, c.verdictKept ? 4 : 0) << "the three acknowledgements and the verdict";
   }
+}
+
+// A host away after the controller took a command finds, when it reads
+// again, the answer that fell due meanwhile.
+TEST_F(SimController, AHostPauseLetsTheAnswerFallDueUnread) {
+  Build([](TSimConfig& c) {
+    c.faults.hostPauseMs = 100;
+    c.running = false;
+  });
+  Mode(SIM_MODE_ERASE, 0);
+  const std::vector<TSimReport> reports = Drain(0);
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(code_of(reports[0]), SIM_RESP_BUSY);
+  EXPECT_EQ(code_of(reports[1]), SIM_RESP_OK);
+  EXPECT_EQ(word_of(reports[1]), SIM_CODE_ERASED) << "due at 30 ms, read at once";
 }
 
 TEST_F(SimController, ChattyControllerReportsEvery10msAndNeverFallsSilent) {

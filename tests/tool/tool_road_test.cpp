@@ -82,6 +82,17 @@ INSTANTIATE_TEST_SUITE_P(ReportPeriods, ToolRoadAtPeriod, ::testing::Values(2u, 
                            return "information_every_" + std::to_string(info.param) + "ms";
                          });
 
+// A host held up (a loaded machine) after the erase and after each block,
+// while the controller reports every 2 ms: the answer that fell due meanwhile
+// is still unread when it reads again, ahead of 150 information reports.
+TEST_F(ToolRoad, ProgramsWhenHeldUpWhileTheControllerReports) {
+  const std::string file = File("image.s19");
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "host_pause:300"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + Programming(file) + START + CLOSED);
+  ExpectFlashHoldsTheImage(File("flash.bin"));
+}
+
 TEST_F(ToolRoad, ACorruptedImageIsRefusedAtTheStart) {
   // A byte of the first instruction behind the settings block.
   folder.Write("corrupted.s19", tooltest_corrupted(folder.Read("image.s19"), 0xD4));

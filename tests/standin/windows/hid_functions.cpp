@@ -162,10 +162,17 @@ STANDIN_EXPORT NTSTATUS __stdcall HidP_GetCaps(PHIDP_PREPARSED_DATA preparsed, P
 
 // hidapi sets the input buffers right after its open for reading and
 // writing, and only then: the stand-in's controllers take that open's claim here.
-STANDIN_EXPORT BOOLEAN __stdcall HidD_SetNumInputBuffers(HANDLE handle, ULONG) {
+STANDIN_EXPORT BOOLEAN __stdcall HidD_SetNumInputBuffers(HANDLE handle, ULONG buffers) {
+  // The HID class driver keeps 2 to 512 input reports for a handle.
+  if (buffers < 2 || buffers > 512) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  int controller = -1;
   {
     TBusLock bus;
-    if (standin_device_of(bus.World(), handle).controller < 0) return TRUE;
+    controller = standin_device_of(bus.World(), handle).controller;
+    if (controller < 0) return TRUE;
   }
   // Unlocked: the server answers the claim from its own thread.
   const DWORD refused = standin_claim(handle);
@@ -173,8 +180,15 @@ STANDIN_EXPORT BOOLEAN __stdcall HidD_SetNumInputBuffers(HANDLE handle, ULONG) {
     SetLastError(refused);
     return FALSE;
   }
-  // The open goes on with its capabilities: faults may fail it there.
   TBusLock bus;
+  bus.World().Record().Line("buffers " + std::to_string(controller) + " " + std::to_string(buffers));
+  // The driver's ring drops its oldest report when full. The controller's
+  // queue keeps what the pipe cannot hold, so that the two together keep no
+  // more reports than the program asked for.
+  bus.World()
+      .Controller(static_cast<size_t>(controller))
+      .HostBuffers(buffers > STANDIN_PIPE_REPORTS ? buffers - STANDIN_PIPE_REPORTS : 1);
+  // The open goes on with its capabilities: faults may fail it there.
   const TSimFaults& faults = bus.World().Config().faults;
   const unsigned open = bus.World().Opens();
   failing_open.handle = handle;

@@ -2,10 +2,10 @@
 
 namespace {
 
-constexpr int listening_per_path = 4;   // a program opens right after its enumeration closed some
-constexpr DWORD pipe_buffer = 64 * 64;  // about the 64 reports a HID driver keeps for a device
-constexpr DWORD message_buffer = 64 * 1024;
+constexpr int listening_per_path = 4;  // a program opens right after its enumeration closed some
 constexpr size_t input_report_size = 64;
+constexpr DWORD pipe_buffer = STANDIN_PIPE_REPORTS * input_report_size;
+constexpr DWORD message_buffer = 64 * 1024;
 
 // The Windows error of a refused open, as CreateFile would report it.
 DWORD open_error(TSimOpen result) {

@@ -16,6 +16,10 @@
 // the diagnostic one the tool lists, and the interface the writer selects.
 enum TStandinCollection : unsigned { STANDIN_DIAG = 0, STANDIN_INTERFACE = 1, STANDIN_COLLECTIONS = 2 };
 
+// How many reports a controller's pipe holds unread: beyond them, they wait
+// in the controller's queue.
+constexpr unsigned STANDIN_PIPE_REPORTS = 64;
+
 // The pipe name of collection `collection` of the controller at `path`.
 std::wstring standin_pipe_path(const std::string& path, unsigned collection);
 

@@ -70,6 +70,21 @@ INSTANTIATE_TEST_SUITE_P(ReportPeriods, WindowsToolRoadAtPeriod, ::testing::Valu
                            return "information_every_" + std::to_string(info.param) + "ms";
                          });
 
+// A program held up (a loaded machine) after the erase and after each block,
+// while the controller reports every 2 ms: the driver's ring, which drops its
+// oldest report when full, holds the 150 information reports made meanwhile
+// without losing the answer ahead of them.
+TEST_F(WindowsToolRoad, ProgramsWhenHeldUpWhileTheControllerReports) {
+  const std::string file = File("image.s19");
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "host_pause:300"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP +
+                         tooltest::Programming(PLUGINS, file, DevicePath(), image.size()) + START + CLOSED);
+  ExpectFlashHoldsTheImage();
+  // Every open asks the driver to keep as many reports as it can.
+  EXPECT_EQ(standin_fields(Record(), "buffers", 1), (std::vector<std::string>(3, "512")));
+}
+
 // The tracing build prints the reports of the tool itself; the writer, a
 // plug-in of its own, stays quiet.
 TEST_F(WindowsToolRoad, TheTracingBuildProgramsToo) {
