@@ -77,14 +77,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class DiagInformationBound : public TDiagTest {};
 
-// Passed over, each report still counts as a poll: a controller that
-// reports without pause cannot hold a wait.
-TEST_F(DiagInformationBound, CountsTowardTheWaitsPolls) {
+// Passed over, a report costs no poll, up to 1024 of them a wait: a
+// controller that reports every millisecond cannot hold a wait.
+TEST_F(DiagInformationBound, LeavesTheWaitItsPolls) {
   ASSERT_NO_FATAL_FAILURE(Open({{"QDXSIM_REPORT_MS", "1"}}));
   ASSERT_TRUE(diag->SetDiagMode(DIAG_MODE_INFO));
   traffic.Clear();
   EXPECT_FALSE(diag->WaitDiagNotBusy(60000));
-  EXPECT_EQ(traffic.reads, 250);
+  EXPECT_GT(traffic.reads, 250) << "250 polls and the reports passed over";
+  EXPECT_LE(traffic.reads, 250 + 1024);
   EXPECT_EQ(diag->GetLastResponseCode(), DIAG_RESP_INFO) << "still the entry's own answer";
 }
 

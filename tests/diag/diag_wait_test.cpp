@@ -111,6 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         TBusyCase{"stored", {{"QDXSIM_BUSY_MS", "40"}}, true, 1000, true, DIAG_RESP_OK, 30},
         TBusyCase{"block_refused", {{"QDXSIM_FAULTS", "block_error:1"}}, true, 1000, false, DIAG_RESP_ERROR, 0},
         TBusyCase{"busy_past_the_limit", {{"QDXSIM_FAULTS", "busy_forever"}}, true, 300, false, DIAG_RESP_BUSY, 300},
+        // Held up past the bound, the program reads an old busy report; the
+        // verdict queued behind it decides.
+        TBusyCase{"verdict_behind_a_busy_report_read_late",
+                  {{"QDXSIM_FAULTS", "host_pause:100"}},
+                  true,
+                  0,
+                  true,
+                  DIAG_RESP_OK,
+                  0},
         TBusyCase{"nothing_reported_for_250_polls", {}, false, 1000, false, 0, 250}),
     [](const ::testing::TestParamInfo<TBusyCase>& info) { return std::string(info.param.name); });
 

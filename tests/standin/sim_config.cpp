@@ -122,6 +122,8 @@ void add_fault(TSimFaults& faults, const std::string& token) {
     faults.vanishAt = static_cast<unsigned>(number(value, "vanish", 0xFFFFFFFFul));
   else if (!flag && name == "host_pause")
     faults.hostPauseMs = static_cast<unsigned>(number(value, "host_pause", 60000));
+  else if (!flag && name == "late_packets")
+    faults.latePacketsMs = static_cast<unsigned>(number(value, "late_packets", 60000));
   else
     fail("unknown fault '" + token + "' in QDXSIM_FAULTS");
 }

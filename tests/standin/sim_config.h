@@ -39,6 +39,10 @@ struct TSimFaults {
   // The host reads nothing for this many milliseconds after each erase and
   // each load block the controller takes: it finds what fell due meanwhile.
   unsigned hostPauseMs = 0;
+  // Each packet reaches the controller this many milliseconds late, as when
+  // the host is held up between clearing its queue and writing: what fell
+  // due meanwhile is queued ahead of the packet's answer.
+  unsigned latePacketsMs = 0;
   TSimOrdinals preparsedFail;  // Windows: these opens fail at HidD_GetPreparsedData
   TSimOrdinals capsFail;       // Windows: these opens fail at HidP_GetCaps
 };

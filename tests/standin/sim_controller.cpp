@@ -166,6 +166,7 @@ TSimReport TSimController::Information() const {
 }
 
 void TSimController::Receive(const uint8_t* data, size_t length, uint64_t now) {
+  ahead += config.faults.latePacketsMs;
   now += ahead;
   // What fell due before the packet came goes ahead of its answer.
   Pump(now);

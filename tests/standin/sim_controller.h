@@ -82,6 +82,7 @@ class TSimController {
   std::deque<TSimReport> queue;
   size_t hostBuffers = SIM_HOST_BUFFERS;
   // How far the controller's clock runs ahead of the host's: the pauses of
-  // the host (fault host_pause), during which reports fell due unread.
+  // the host (faults host_pause and late_packets), during which reports fell
+  // due unread.
   uint64_t ahead = 0;
 };

@@ -195,6 +195,23 @@ TEST_F(SimController, AHostPauseLetsTheAnswerFallDueUnread) {
   EXPECT_EQ(word_of(reports[1]), SIM_CODE_ERASED) << "due at 30 ms, read at once";
 }
 
+// A packet that reaches the controller late finds what fell due meanwhile
+// queued ahead of its answer.
+TEST_F(SimController, ALatePacketFindsTheReportsOfItsDelayAheadOfItsAnswer) {
+  Build([](TSimConfig& c) {
+    c.faults.latePacketsMs = 100;
+    c.reportMs = 2;
+  });
+  Mode(SIM_MODE_INFO, 0);
+  EXPECT_EQ(Drain(0).size(), 1u) << "the entry's own answer, reporting from then on";
+  Mode(SIM_MODE_STOP, 0);
+  const std::vector<TSimReport> reports = Drain(0);
+  ASSERT_EQ(reports.size(), 51u);
+  for (size_t i = 0; i < 50; ++i) EXPECT_EQ(code_of(reports[i]), SIM_RESP_INFO) << i;
+  EXPECT_EQ(code_of(reports[50]), SIM_RESP_OK);
+  EXPECT_EQ(word_of(reports[50]), SIM_MODE_STOP);
+}
+
 TEST_F(SimController, ChattyControllerReportsEvery10msAndNeverFallsSilent) {
   Build([](TSimConfig& c) {
     c.faults.chatty = true;

@@ -16,6 +16,11 @@ constexpr uint64_t close_quiet_ms = 20;
 constexpr uint64_t attempt_ms = 99;
 constexpr int erase_attempts = 50;
 constexpr int mode_attempts = 20;
+// Information reports a wait passes over without counting them as polls:
+// twice the most a host's queue holds (hidraw keeps 64 unread reports, the
+// Windows driver at most 512), so that a backlog of them never uses up a
+// wait whose answer is queued behind them.
+constexpr int free_passes = 1024;
 
 // The status word that confirms a mode besides the expected response code.
 bool status_confirms(DIAG_CONSTANTS mode, unsigned word) {
@@ -62,11 +67,15 @@ TQDXDiagIf::TPoll TQDXDiagIf::Take(TInformation information) {
   return TPoll::Malformed;
 }
 
-// Every report passed over counts as a poll, so that a controller that
-// reports without pause cannot hold a wait.
+// A report passed over takes no time, so it costs no poll; past the free
+// ones it does, so that a controller that reports without pause cannot hold
+// a wait.
 bool TQDXDiagIf::PollForValid(int polls, TInformation information) {
-  for (int i = 0; i < polls; ++i) {
-    if (Poll(information) == TPoll::Valid) return true;
+  int passes = 0;
+  for (int i = 0; i < polls;) {
+    const TPoll poll = Poll(information);
+    if (poll == TPoll::Valid) return true;
+    if (poll != TPoll::Passed || ++passes > free_passes) ++i;
   }
   return false;
 }
@@ -98,6 +107,10 @@ bool TQDXDiagIf::WaitDiagNotBusy(unsigned ms) {
   uint64_t t0 = ms_tick();
   for (;;) {
     if (!PollForValid(default_polls, TInformation::PassedOver)) return false;
+    // A busy report read past the bound may be an old one, read late by a
+    // program that was held up: what the controller sent since is queued
+    // already, and the latest of it decides.
+    if (resp.respCode == DIAG_RESP_BUSY && ms_tick() - t0 >= ms) DrainQueued(TInformation::PassedOver);
     if (resp.respCode != DIAG_RESP_BUSY) return resp.respCode != DIAG_RESP_ERROR;
     if (ms_tick() - t0 >= ms) return false;
   }

@@ -85,6 +85,18 @@ TEST_F(WindowsToolRoad, ProgramsWhenHeldUpWhileTheControllerReports) {
   EXPECT_EQ(standin_fields(Record(), "buffers", 1), (std::vector<std::string>(3, "512")));
 }
 
+// A program held up between clearing its queue and writing each packet: the
+// 300 information reports the controller made meanwhile come ahead of the
+// answer, more than a wait has polls, and are passed over.
+TEST_F(WindowsToolRoad, ProgramsWhenEveryAnswerComesBehindABacklog) {
+  const std::string file = File("image.s19");
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "late_packets:600"}});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP +
+                         tooltest::Programming(PLUGINS, file, DevicePath(), image.size()) + START + CLOSED);
+  ExpectFlashHoldsTheImage();
+}
+
 // The tracing build prints the reports of the tool itself; the writer, a
 // plug-in of its own, stays quiet.
 TEST_F(WindowsToolRoad, TheTracingBuildProgramsToo) {
