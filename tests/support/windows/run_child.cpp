@@ -107,12 +107,23 @@ TChildRun Launch(std::string commandLine, const TChildRequest& request, HANDLE i
   startup.StartupInfo.hStdError = errWrite;
   startup.lpAttributeList = attributes;
   PROCESS_INFORMATION child{};
-  const bool started =
-      CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, attributes ? EXTENDED_STARTUPINFO_PRESENT : 0,
-                     environment.data(), nullptr, &startup.StartupInfo, &child);
+  bool started = false;
+  DWORD startError = 0;
+  // wine64 now and then fails a start under load with an internal error,
+  // which says nothing of the child: such a start is tried again.
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt > 0) Sleep(100);
+    started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                             attributes ? EXTENDED_STARTUPINFO_PRESENT : 0, environment.data(), nullptr,
+                             &startup.StartupInfo, &child);
+    startError = started ? 0 : GetLastError();
+    if (startError != ERROR_INTERNAL_ERROR) break;
+  }
   CloseAll({outWrite, errWrite});
   if (!started) {
     CloseAll({outRead, errRead});
+    // Said where the child's errors go, so that a test shows why.
+    run.err = "CreateProcess failed with error " + std::to_string(startError);
     return run;
   }
   CloseHandle(child.hThread);
