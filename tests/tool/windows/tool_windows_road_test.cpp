@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 
 #include "corrupted_image.h"
@@ -70,13 +71,20 @@ INSTANTIATE_TEST_SUITE_P(ReportPeriods, WindowsToolRoadAtPeriod, ::testing::Valu
                            return "information_every_" + std::to_string(info.param) + "ms";
                          });
 
-// A program held up (a loaded machine) after the erase and after each block,
-// while the controller reports every 2 ms: the driver's ring, which drops its
-// oldest report when full, holds the 150 information reports made meanwhile
-// without losing the answer ahead of them.
-TEST_F(WindowsToolRoad, ProgramsWhenHeldUpWhileTheControllerReports) {
+// A program held up (a loaded machine) while the controller reports every
+// 2 ms, each case where it hurts most.
+struct THeldUpCase {
+  const char* name;
+  const char* fault;
+};
+
+std::ostream& operator<<(std::ostream& out, const THeldUpCase& c) { return out << c.name; }
+
+class WindowsToolRoadHeldUp : public WindowsToolRoad, public ::testing::WithParamInterface<THeldUpCase> {};
+
+TEST_P(WindowsToolRoadHeldUp, ProgramsTheImage) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "host_pause:300"}});
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", GetParam().fault}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP +
                          tooltest::Programming(PLUGINS, file, DevicePath(), image.size()) + START + CLOSED);
@@ -85,17 +93,19 @@ TEST_F(WindowsToolRoad, ProgramsWhenHeldUpWhileTheControllerReports) {
   EXPECT_EQ(standin_fields(Record(), "buffers", 1), (std::vector<std::string>(3, "512")));
 }
 
-// A program held up between clearing its queue and writing each packet: the
-// 300 information reports the controller made meanwhile come ahead of the
-// answer, more than a wait has polls, and are passed over.
-TEST_F(WindowsToolRoad, ProgramsWhenEveryAnswerComesBehindABacklog) {
-  const std::string file = File("image.s19");
-  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "late_packets:600"}});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP +
-                         tooltest::Programming(PLUGINS, file, DevicePath(), image.size()) + START + CLOSED);
-  ExpectFlashHoldsTheImage();
-}
+INSTANTIATE_TEST_SUITE_P(Pauses, WindowsToolRoadHeldUp,
+                         ::testing::Values(
+                             // After the erase and after each block: the driver's ring, which drops
+                             // its oldest report when full, holds the 150 information reports made
+                             // meanwhile without losing the answer ahead of them.
+                             THeldUpCase{"after_each_answer_fell_due", "host_pause:300"},
+                             // Between clearing the queue and writing each packet: the 300 reports
+                             // made meanwhile come ahead of the answer, more than a wait has polls,
+                             // and are passed over.
+                             THeldUpCase{"before_each_packet", "late_packets:600"}),
+                         [](const ::testing::TestParamInfo<THeldUpCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // The tracing build prints the reports of the tool itself; the writer, a
 // plug-in of its own, stays quiet.
