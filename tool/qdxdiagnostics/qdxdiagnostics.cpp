@@ -107,12 +107,13 @@ bool TQDXDiagIf::WaitDiagNotBusy(unsigned ms) {
   uint64_t t0 = ms_tick();
   for (;;) {
     if (!PollForValid(default_polls, TInformation::PassedOver)) return false;
+    const bool pastBound = ms_tick() - t0 >= ms;
     // A busy report read past the bound may be an old one, read late by a
     // program that was held up: what the controller sent since is queued
     // already, and the latest of it decides.
-    if (resp.respCode == DIAG_RESP_BUSY && ms_tick() - t0 >= ms) DrainQueued(TInformation::PassedOver);
+    if (resp.respCode == DIAG_RESP_BUSY && pastBound) DrainQueued(TInformation::PassedOver);
     if (resp.respCode != DIAG_RESP_BUSY) return resp.respCode != DIAG_RESP_ERROR;
-    if (ms_tick() - t0 >= ms) return false;
+    if (pastBound) return false;
   }
 }
 
@@ -196,12 +197,12 @@ bool TQDXDiagIf::SetDiagMode(DIAG_CONSTANTS mode) {
   return mode == DIAG_MODE_CLOSE ? QuietAfterClose() : Confirmed(mode);
 }
 
-// Takes off every report queued behind the acknowledgement, without waiting,
-// so that the confirmation is looked for in what comes next. A flush would
-// throw away a confirmation that came at once; read here, it is stored, as
-// every answer is, while the acknowledgement stays stored otherwise and may
-// already confirm the mode. Bounded like a wait, so that a controller that
-// reports without pause cannot hold the caller.
+// Takes off every report already queued, without waiting, storing each
+// answer among them as every wait does: the latest answer decides. After a
+// mode packet's acknowledgement this stands in for a flush, which would throw
+// away a confirmation that came at once; if none came, the acknowledgement
+// stays stored and may already confirm the mode. Bounded like a wait, so that
+// a controller that reports without pause cannot hold the caller.
 void TQDXDiagIf::DrainQueued(TInformation information) {
   for (int i = 0; i < default_polls; ++i) {
     if (Take(information) == TPoll::Empty) return;
