@@ -13,8 +13,9 @@ cd "$top"
 scripts/setup-deps.sh || exit 1
 status=0
 report=$(mktemp)
-trap 'rm -f "$report"' EXIT
-export TOLVANE_TREE_REPORT=$report
+digest=$(mktemp)
+trap 'rm -f "$report" "$digest"' EXIT
+export TOLVANE_TREE_REPORT=$report TOLVANE_TREE_DIGEST=$digest
 
 echo "=== code style ==="
 if scripts/check-format.sh; then
@@ -32,6 +33,12 @@ for tree in scripts/trees/[0-9]*.sh; do
   # A tree that ended before it could report is reported here.
   [ "$(wc -l <"$report")" -gt "$before" ] || echo "$name|?|0|0|0|FAILED (ended without a report)" >>"$report"
 done
+
+if [ -s "$digest" ]; then
+  echo
+  echo "=== what the failed tests said ==="
+  cat "$digest"
+fi
 
 echo
 echo "=== summary ==="

@@ -24,6 +24,28 @@ tree_failed() {
   exit 1
 }
 
+# tree_failure_digest <CTest's LastTest.log>: what each failed test said,
+# from its first failure on, a few short lines a test. A long run's output
+# may reach its reader only as its last lines: test.sh prints this just
+# before the summary.
+tree_failure_digest() {
+  awk -v tree="$tree_name" '
+    function flush(   i, from, shown) {
+      if (name == "" || passed) return
+      from = 1
+      for (i = 1; i <= n; i++) if (out[i] ~ /: Failure$/) { from = i; break }
+      if (from == 1 && n > 12) from = n - 11
+      print "--- " tree ": " name
+      for (i = from; i <= n && shown < 24; i++) { print "  " substr(out[i], 1, 240); shown++ }
+    }
+    /^[0-9]+\/[0-9]+ Testing: / { flush(); name = substr($0, index($0, ": ") + 2); n = 0; passed = 0; inout = 0; next }
+    /^Output:$/ { inout = 1; next }
+    /^<end of output>$/ { inout = 0; next }
+    inout { out[++n] = $0; next }
+    /^Test Passed\.$/ { passed = 1 }
+    END { flush() }' "$1" 2>/dev/null
+}
+
 # tree_ctest <build dir> <how> [<ctest argument>...]: runs the tree's tests,
 # with CTest's JUnit record for the counts, and reports them. Exits 1 when
 # a test failed or CTest did not finish.
@@ -51,6 +73,7 @@ tree_ctest() {
     failed=$(grep -o '<testcase name="[^"]*"[^>]*status="fail"' "$junit" | sed 's/^<testcase name="\([^"]*\)".*/\1/' |
       paste -sd' ')
     tree_report "$how" "$1" "$2" "$3" "FAILED${failed:+ ($failed)}"
+    tree_failure_digest "$dir/Testing/Temporary/LastTest.log" >>"${TOLVANE_TREE_DIGEST:-/dev/stdout}"
     exit 1
   fi
   tree_report "$how" "$1" "$2" "$3" ok

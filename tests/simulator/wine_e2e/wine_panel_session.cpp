@@ -1,5 +1,6 @@
 #include "wine_panel_session.h"
 
+#include <sys/personality.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -36,6 +37,11 @@ TWinePanelSession::TWinePanelSession() {
     return;
   }
   if (!runnableHere()) return;
+  // Debian's wine has no preloader to reserve its fixed addresses before
+  // anything else is mapped, and now and then fails to start where the
+  // address space is laid out at random: the wine processes started from
+  // here inherit the fixed layout, as under the tree's wrapper.
+  personality(static_cast<unsigned long>(personality(0xffffffff)) | ADDR_NO_RANDOMIZE);
   artifactDir_ = tree_ + "/tests/artifacts";
   mkdir(artifactDir_.c_str(), 0755);
   if (hasDisplay() && makePrefix()) problem_.clear();
