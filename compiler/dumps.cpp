@@ -6,6 +6,7 @@
 #include "include/plccomp.h"
 #include "intake.h"
 #include "nullstrings.h"
+#include "regular_file.h"
 #include "symbols.h"
 #include "tolvane_export.h"
 
@@ -35,7 +36,10 @@ bool dump(const char* routine, const char* failureText, const char* fileNameAndP
           }
           return false;
         }
-        FILE* file = std::fopen(fileNameAndPath, "w");
+        // A name planted in the folder (a link, a FIFO, a device) is refused
+        // like a file that cannot be opened: the dump neither writes through
+        // it nor waits on it.
+        FILE* file = plat_createRegularFile(fileNameAndPath);
         if (!file) {
           PLC_TRACE(TRACE_FAILURES, "%s(): Couldn't dump %s to \"%s\".", routine, failureText, fileNameAndPath);
           PLC_TRACE(TRACE_FAILURES, "%s(\"%s\") => FALSE", routine, fileNameAndPath);

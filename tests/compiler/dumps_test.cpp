@@ -1,9 +1,23 @@
 // The CSV dumps of the byte code, the symbol table and the intermediate program.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
 #include "plccomp_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -186,41 +200,157 @@ TEST_P(DumpFailures, RefuseBadNamesAndUnopenableFiles) {
   EXPECT_EQ(lastError(), "");
 }
 
-// /dev/full opens and refuses every write. With empty tables the byte-code
-// and intermediate dumps write only at the close; with rows, the first row
-// fails.
+#if !defined(_WIN32)
+// A regular file that takes no byte past the first (a file size limit, as a
+// disk that fills up): with empty tables the byte-code and intermediate
+// dumps write only at the close; with rows, the first row fails. The limit
+// is set in a child process of the case's own, so that it reaches no other
+// file; the child reads the traces back through a pipe, which no size limit
+// holds, and exits with 0 when they are the expected ones.
 TEST_P(DumpFailures, AnswerFalseWhenARowOrTheCloseFails) {
-  const char* const full = "/dev/full";
-  if (std::FILE* probe = std::fopen(full, "w"))
-    std::fclose(probe);
-  else
-    GTEST_SKIP() << "no " << full << " here";
   lib.ResetCompiler(COMPILER_RESET_LEVEL_DEBUG);
   const std::string name = GetParam().routine;
+  const std::string path = dir.File("limited.csv");
   const std::vector<std::string> expected = {
-      name + "(\"" + full + "\"):", name + "(): Couldn't write " + GetParam().couldNot + " to \"" + full + "\".",
-      name + "(\"" + full + "\") => FALSE"};
-  {
-    testkit::TStdoutCapture capture;
-    EXPECT_FALSE(routine()(full));
-    EXPECT_EQ(traceMessages(capture.Text()), expected);
-  }
+      name + "(\"" + path + "\"):", name + "(): Couldn't write " + GetParam().couldNot + " to \"" + path + "\".",
+      name + "(\"" + path + "\") => FALSE"};
+  const auto dumpUnderALimit = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1, 1};
+    int traces[2];
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || pipe(traces) != 0 || dup2(traces[1], 1) < 0) std::_Exit(2);
+    const bool result = routine()(path.c_str());
+    std::fflush(stdout);
+    close(1);
+    close(traces[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(traces[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+    const std::vector<std::string> messages = traceMessages(text);
+    if (result || messages != expected) {
+      std::fprintf(stderr, "result %d, traces:\n%s", result, text.c_str());
+      std::_Exit(1);
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(dumpUnderALimit(), ::testing::ExitedWithCode(0), "") << "empty tables";
   {
     testkit::TStdoutCapture quiet;
     addProgram({{"SET_BIT", "a"}, {"END_OF_PROGRAM"}});
     ASSERT_EQ(lib.StartCompile(), 0);
   }
-  testkit::TStdoutCapture capture;
-  EXPECT_FALSE(routine()(full));
-  EXPECT_EQ(traceMessages(capture.Text()), expected);
+  EXPECT_EXIT(dumpUnderALimit(), ::testing::ExitedWithCode(0), "") << "with rows";
   EXPECT_EQ(lastError(), "");
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(PlcComp, DumpFailures,
                          ::testing::Values(TDumpFailureCase{"byteCode", "d_dumpPICcode", "PIC code"},
                                            TDumpFailureCase{"symbols", "d_dumpSymbols", "Symbols code"},
                                            TDumpFailureCase{"intermediate", "d_dumpIntcode", "PIC code"}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// What may lie in a dump's place besides a regular file. The dump refuses
+// it as a file it cannot open: it neither writes through it nor waits on
+// it, and leaves no error text.
+struct TPlantedCase {
+  const char* what;
+  // Puts the thing into the folder `logs`, beside which lies victim.txt,
+  // and answers the name the dump is pointed at; "" where this system
+  // cannot make one.
+  std::string (*plant)(const testkit::TTempDir& dir);
+};
+
+namespace {
+
+// What a case holds open while the dump runs: the reading end of a FIFO,
+// the server end of a pipe.
+#if defined(_WIN32)
+HANDLE held = INVALID_HANDLE_VALUE;
+#else
+int held = -1;
+#endif
+
+std::string plantLink(const std::string& target, const std::string& path) {
+  std::error_code error;
+  fs::create_symlink(target, path, error);
+  return error ? "" : path;
+}
+
+}  // namespace
+
+class PlantedDumps : public Dumps, public ::testing::WithParamInterface<TPlantedCase> {
+ protected:
+  void TearDown() override {
+#if defined(_WIN32)
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    held = INVALID_HANDLE_VALUE;
+#else
+    if (held >= 0) close(held);
+    held = -1;
+#endif
+  }
+};
+
+TEST_P(PlantedDumps, AreRefusedAndLeftAlone) {
+  fs::create_directory(dir.File("logs"));
+  dir.Write("victim.txt", "kept");
+  const std::string path = GetParam().plant(dir);
+  if (path.empty()) GTEST_SKIP() << "this system cannot make a " << GetParam().what;
+  lib.ResetCompiler(COMPILER_RESET_LEVEL_DEBUG);
+  for (const TDump routine : {lib.d_dumpPICcode, lib.d_dumpSymbols, lib.d_dumpIntcode}) {
+    testkit::TStdoutCapture capture;
+    EXPECT_FALSE(routine(path.c_str()));
+    const auto traces = traceMessages(capture.Text());
+    ASSERT_EQ(traces.size(), 3u);
+    EXPECT_NE(traces[1].find("(): Couldn't dump "), std::string::npos) << traces[1];
+  }
+  EXPECT_EQ(dir.Read("victim.txt"), "kept");
+  EXPECT_FALSE(fs::exists(dir.File("missing.txt")));
+  EXPECT_EQ(lastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlcComp, PlantedDumps,
+    ::testing::Values(
+        TPlantedCase{
+            "link_to_a_file",
+            [](const testkit::TTempDir& dir) { return plantLink(dir.File("victim.txt"), dir.File("logs/dump.csv")); }},
+        TPlantedCase{"relative_link_out_of_the_folder",
+                     [](const testkit::TTempDir& dir) {
+                       return plantLink((fs::path("..") / "victim.txt").string(), dir.File("logs/dump.csv"));
+                     }},
+        TPlantedCase{
+            "link_to_a_missing_file",
+            [](const testkit::TTempDir& dir) { return plantLink(dir.File("missing.txt"), dir.File("logs/dump.csv")); }},
+#if defined(_WIN32)
+        TPlantedCase{"pipe",
+                     [](const testkit::TTempDir&) {
+                       const std::string name = "\\\\.\\pipe\\tolvane-dump-" + std::to_string(GetCurrentProcessId());
+                       held = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                                               4096, 0, nullptr);
+                       return held == INVALID_HANDLE_VALUE ? std::string() : name;
+                     }},
+        TPlantedCase { "device", [](const testkit::TTempDir&) { return std::string("NUL"); } }
+#else
+        TPlantedCase{"fifo_without_a_reader",
+                     [](const testkit::TTempDir& dir) {
+                       const std::string path = dir.File("logs/dump.csv");
+                       return mkfifo(path.c_str(), 0600) == 0 ? path : "";
+                     }},
+        // With a reader an open for writing would not wait: the dump must
+        // still write nothing into it.
+        TPlantedCase{"fifo_with_a_reader",
+                     [](const testkit::TTempDir& dir) {
+                       const std::string path = dir.File("logs/dump.csv");
+                       if (mkfifo(path.c_str(), 0600) != 0) return std::string();
+                       held = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+                       return held >= 0 ? path : "";
+                     }},
+        TPlantedCase{"device", [](const testkit::TTempDir&) { return std::string("/dev/null"); }}
+#endif
+        ),
+    [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Dumps, SecondDumpOverwritesTheFile) {
   ASSERT_TRUE(lib.AddFixSymbol("a", "BIT", 1, 0));

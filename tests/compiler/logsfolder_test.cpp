@@ -2,6 +2,10 @@
 #include <filesystem>
 #include <string>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "child_process.h"
 #include "plccomp_fixture.h"
 
@@ -64,3 +68,77 @@ TEST(LogsFolder, MissingFolderIsNotCreatedAndTheCompileSucceeds) {
   EXPECT_FALSE(fs::exists(dir.File("logs")));
   EXPECT_TRUE(endsWith(host.out, "\nStartCompile() gave 0\n"));
 }
+
+// A logs folder that is itself a link is the host's choice: the dumps go
+// where it leads.
+TEST(LogsFolder, ThatIsALinkIsFollowed) {
+  testkit::TTempDir dir;
+  fs::create_directory(dir.File("elsewhere"));
+  std::error_code error;
+  fs::create_directory_symlink(dir.File("elsewhere"), dir.File("logs"), error);
+  if (error) GTEST_SKIP() << "this system cannot make a link: " << error.message();
+  const testkit::TChildRun host = runHostIn(dir.Path());
+  ASSERT_EQ(host.status, 0) << host.out << host.err;
+  for (const char* dump : kDumps) EXPECT_TRUE(fs::is_regular_file(dir.File(std::string("elsewhere/") + dump))) << dump;
+}
+
+// Names planted in the logs folder in place of a dump: the compile neither
+// waits on them nor writes through them, succeeds, and writes the other dumps.
+struct TPlantedDump {
+  const char* what;
+  const char* dump;
+  // Puts the thing at `path`; false where this system cannot make one.
+  bool (*plant)(const testkit::TTempDir& dir, const std::string& path);
+};
+
+class LogsFolderPlanted : public ::testing::TestWithParam<TPlantedDump> {};
+
+TEST_P(LogsFolderPlanted, LeavesTheCompileSuccessful) {
+  testkit::TTempDir dir;
+  fs::create_directory(dir.File("logs"));
+  dir.Write("victim.txt", "kept");
+  const std::string planted = (fs::path(dir.File("logs")) / GetParam().dump).string();
+  if (!GetParam().plant(dir, planted)) GTEST_SKIP() << "this system cannot make a " << GetParam().what;
+  const testkit::TChildRun host = runHostIn(dir.Path());
+  ASSERT_FALSE(host.timedOut);
+  ASSERT_EQ(host.status, 0) << host.out << host.err;
+  EXPECT_TRUE(endsWith(host.out, "\nStartCompile() gave 0\n"));
+  EXPECT_EQ(testkit::ReadFile(dir.File("victim.txt")), "kept");
+  EXPECT_FALSE(fs::exists(dir.File("missing.txt")));
+  EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(planted)));
+  for (const char* dump : kDumps) {
+    if (std::string(dump) != GetParam().dump)
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.File(std::string("logs/") + dump)))) << dump;
+  }
+}
+
+namespace {
+
+bool plantLink(const std::string& target, const std::string& path) {
+  std::error_code error;
+  fs::create_symlink(target, path, error);
+  return !error;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dumps, LogsFolderPlanted,
+                         ::testing::Values(TPlantedDump{"link_to_a_file", "symtest.csv",
+                                                        [](const testkit::TTempDir&, const std::string& path) {
+                                                          return plantLink((fs::path("..") / "victim.txt").string(),
+                                                                           path);
+                                                        }},
+                                           TPlantedDump{"link_to_a_missing_file", "pcodetest.csv",
+                                                        [](const testkit::TTempDir& dir, const std::string& path) {
+                                                          return plantLink(dir.File("missing.txt"), path);
+                                                        }}
+#if !defined(_WIN32)
+                                           ,
+                                           // Written before the trailer: a wait there would stop the compile for good.
+                                           TPlantedDump{"fifo", "withexec.csv",
+                                                        [](const testkit::TTempDir&, const std::string& path) {
+                                                          return mkfifo(path.c_str(), 0600) == 0;
+                                                        }}
+#endif
+                                           ),
+                         [](const auto& info) { return std::string(info.param.what); });
