@@ -1,24 +1,26 @@
 #!/usr/bin/env bash
-# road.sh <build dir> [<tree>]: the main road of the toolchain, with its whole
+# road.sh <build dir> [<tree> [<library folder>]]: the main road of the toolchain, with its whole
 # console dialogue. The example host compiles its ladder program with the
 # compiler library and writes the image as S-records through libwr_s19.so;
 # qdx_analyzer prints the image's settings block; qdx_tool -r stops the
 # controller, programs the image and starts it again.
 #
-# The programs and plug-ins come from <tree> (default: the build dir; an
-# installed prefix has the same bin/ and lib/ layout). No controller is attached to the build machines: the
+# The programs come from <tree>/bin and the plug-ins from <tree>/<library
+# folder> (default: the build dir and lib; an installed prefix has the same
+# layout as the build it came from). No controller is attached to the build machines: the
 # controller stand-in of the tests plays it, preloaded into qdx_tool only
 # (QDX_STANDIN_PRELOAD overrides the preload, e.g. to put the ASan runtime first).
 set -eu -o pipefail
 build=$(cd "$1" && pwd)
 tree=$(cd "${2:-$1}" && pwd)
+libdir=${3:-lib}
 preload=${QDX_STANDIN_PRELOAD:-$build/tests/libqdx_standin.so}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 image=$work/pump_station.s19
 
 echo "=== Compiling the example ladder program, written through libwr_s19.so ==="
-"$tree/bin/plccomp_example" -o "$work/pump_station.bin" -p "$tree/lib/libwr_s19.so" "$image"
+"$tree/bin/plccomp_example" -o "$work/pump_station.bin" -p "$tree/$libdir/libwr_s19.so" "$image"
 
 echo
 echo "=== $(basename "$image") ==="

@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmark hosts share: plug-ins found by file name in the lib/
-// folder beside the program's bin/ folder, as installed, and the timed load.
+// What the benchmark hosts share: plug-ins found by file name in the
+// library folder, as the programs of bin/ find it, and the timed load.
 #include <dlfcn.h>
 
 #include <chrono>
@@ -14,10 +14,10 @@ inline double bench_Ms(bench_Clock::duration elapsed) {
   return std::chrono::duration<double, std::milli>(elapsed).count();
 }
 
-// The plug-in lib/<fileName>, or null after saying why.
+// The plug-in <library folder>/<fileName>, or null after saying why.
 inline void* bench_LoadPlugin(const std::string& fileName) {
-  const std::string path =
-      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../lib/" + fileName;
+  const std::string path = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() +
+                           "/" TOLVANE_LIBDIR_FROM_BINDIR "/" + fileName;
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) fprintf(stderr, "%s\n", dlerror());
   return module;

@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# installed_tree.sh [--layout-only] <cmake> <build dir> <fixture image> <expected listing> [<wine runner>]
+# installed_tree.sh [--layout-only] [--libdir <dir>] [--cc <C compiler> [--cflags=<flags>]]
+#                   <cmake> <build dir> <fixture image> <expected listing> [<wine runner>]
 # Installs the build into a private prefix and runs the analyzer from there:
 # its link to the S-record plug-in must be found in the installed layout alone
 # (on Linux through the RUNPATH, on Windows beside the program), also after
 # the tree is moved, and a missing plug-in must stop it at load time. The
-# install must hold the files the build puts into its bin/ (and on Linux
-# lib/), and no others. With a wine runner the build is a Windows one and the
-# analyzer runs through it. --layout-only checks the install and runs no
-# program; otherwise, where the runner cannot run the Windows programs, its
-# status says so.
+# install must hold the files the build puts into its bin/ (and on Linux its
+# library folder, <dir> as configured, lib by default), and no others, and the
+# compiler library's header in include/; with --cc a host is built against
+# the installed header (and on Linux linked against the installed library).
+# With a wine runner the build is a Windows one and the analyzer runs through
+# it. --layout-only checks the install and runs no program; otherwise, where
+# the runner cannot run the Windows programs, its status says so.
 set -u
-layout_only=""
-if [ "$1" = --layout-only ]; then
-  layout_only=yes
-  shift
-fi
+layout_only="" libdir=lib cc="" cflags=""
+while :; do
+  case $1 in
+    --layout-only) layout_only=yes; shift ;;
+    --libdir) libdir=$2; shift 2 ;;
+    --cc) cc=$2; shift 2 ;;
+    --cflags=*) cflags=${1#--cflags=}; shift ;;
+    *) break ;;
+  esac
+done
 cmake=$1 build=$2 image=$3 listing=$4 runner=${5:-}
 base=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-install-XXXXXX") || exit 1
 trap 'rm -rf "$base"' EXIT
@@ -23,7 +31,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 if [ -n "$runner" ]; then
   analyzer=bin/qdx_analyzer.exe plugins="bin/rd_s19.dll bin/rd_ihex.dll" layout=bin
 else
-  analyzer=bin/qdx_analyzer plugins="lib/librd_s19.so lib/librd_ihex.so" layout="bin lib"
+  analyzer=bin/qdx_analyzer plugins="$libdir/librd_s19.so $libdir/librd_ihex.so" layout="bin $libdir"
 fi
 "$cmake" --install "$build" --prefix "$base/prefix" >/dev/null || fail "cmake --install"
 for f in $analyzer $plugins; do
@@ -37,9 +45,24 @@ for dir in $layout; do
   [ "$built" = "$installed" ] || fail "$dir/ of the build and of the install differ:
 $(diff <(echo "$built") <(echo "$installed"))"
 done
+[ -f "$base/prefix/include/plccomp.h" ] || fail "include/plccomp.h not installed"
 if [ -z "$runner" ]; then
-  readelf -d "$base/prefix/$analyzer" | grep -q 'RUNPATH.*\[\$ORIGIN/../lib\]' ||
-    fail "analyzer lacks RUNPATH \$ORIGIN/../lib"
+  runpath=\$ORIGIN/$(realpath -m --relative-to=/bin "/$libdir")
+  readelf -d "$base/prefix/$analyzer" | grep RUNPATH | grep -qF "[$runpath]" ||
+    fail "analyzer lacks RUNPATH $runpath"
+fi
+if [ -n "$cc" ]; then
+  # A host of the compiler library, in C, built against the installed tree alone.
+  printf '#include <plccomp.h>\nint main(void) { ResetCompiler(COMPILER_RESET_LEVEL_TOTAL); return StartCompile(); }\n' \
+    >"$base/host.c"
+  # shellcheck disable=SC2086 # the flags are words
+  "$cc" $cflags -c -I"$base/prefix/include" -o "$base/host.o" "$base/host.c" ||
+    fail "a host does not compile against the installed plccomp.h"
+  if [ -z "$runner" ]; then
+    # shellcheck disable=SC2086
+    "$cc" $cflags -o "$base/host" "$base/host.o" -L"$base/prefix/$libdir" -lplccomp -Wl,--allow-shlib-undefined ||
+      fail "a host does not link against the installed compiler library"
+  fi
 fi
 if [ -n "$layout_only" ]; then
   echo "the install holds what the build tree holds"

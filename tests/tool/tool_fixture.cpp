@@ -23,12 +23,13 @@ testkit::TChildRun TToolTest::Run(const std::vector<std::string>& args, const TT
 std::string TToolTest::InstallTree(const std::vector<std::pair<std::string, std::string>>& libraries,
                                    const std::string& program) {
   const fs::path tree = folder.File("tree");
+  const fs::path libraryFolder = (tree / "bin" / TOLVANE_LIBDIR_FROM_BINDIR).lexically_normal();
   fs::create_directories(tree / "bin");
-  fs::create_directories(tree / "lib");
+  fs::create_directories(libraryFolder);
   const fs::path tool = tree / "bin" / fs::path(program).filename();
   fs::copy_file(program, tool, fs::copy_options::overwrite_existing);
   for (const auto& library : libraries)
-    fs::copy_file(library.first, tree / "lib" / library.second, fs::copy_options::overwrite_existing);
+    fs::copy_file(library.first, libraryFolder / library.second, fs::copy_options::overwrite_existing);
   return tool.string();
 }
 

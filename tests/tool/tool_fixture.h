@@ -20,8 +20,8 @@ class TToolTest : public ::testing::Test {
                          const std::string& program = QDXTEST_TOOL);
 
   // A tree of the installed layout in the case's folder: the tool (a copy,
-  // so that it finds lib/ beside its own bin/) and the given files in lib/
-  // under the given names. Answers the copied tool's path.
+  // so that it finds the library folder from its own bin/) and the given
+  // files in the library folder under the given names. Answers the copied tool's path.
   std::string InstallTree(const std::vector<std::pair<std::string, std::string>>& libraries,
                           const std::string& program = QDXTEST_TOOL);
 
