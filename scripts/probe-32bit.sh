@@ -47,4 +47,5 @@ build() {
 }
 build launch launch.c sh -c 'cc -O2 -o "$1" "$2"' sh
 build i386_program i386_program.S sh -c 'as --32 -o "$1.o" "$2" && ld -m elf_i386 -o "$1" "$1.o" && rm -f "$1.o"' sh
-exec "$cache/launch" "${program:-$cache/i386_program}"
+# Not exec: the shell stays to run its EXIT trap, which removes a temporary cache.
+"$cache/launch" "${program:-$cache/i386_program}"

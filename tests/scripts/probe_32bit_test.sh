@@ -4,7 +4,8 @@
 # this machine's kernel runs: one the kernel runs itself, one it hands to an
 # interpreter (as binfmt_misc hands a 32-bit program to qemu), one it
 # refuses, one whose interpreter ends at once, and none at all. Then the
-# probe's own 32-bit program gets one of the three verdicts.
+# probe's own 32-bit program gets one of the three verdicts, and a probe
+# without a cache leaves nothing in TMPDIR.
 set -u
 probe=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-probe-XXXXXX") || exit 1
@@ -46,7 +47,12 @@ while IFS='|' read -r program expected; do
   fi
 done <<<"$cases"
 
-own=$("$probe" --cache "$work/cache")
+# Without a cache the probe builds into a temporary folder of its own and
+# leaves nothing behind.
+mkdir "$work/tmp"
+own=$(TMPDIR=$work/tmp "$probe")
+left=$(ls -A "$work/tmp")
+[ -z "$left" ] || { echo "FAIL: the probe left $left in TMPDIR"; status=1; }
 case $own in
   native | "emulated "?* | "none "?*) echo "ok: this machine's 32-bit programs: $own" ;;
   *) echo "FAIL: no verdict for the probe's own 32-bit program: '$own'"; status=1 ;;

@@ -46,7 +46,16 @@ size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-class ToolTestLoop : public TToolTest {};
+class ToolTestLoop : public TToolTest {
+ protected:
+  // The device nodes go into the case's folder too: a tool that a signal
+  // ends cannot remove a folder the stand-in made for them.
+  TToolEnv SessionEnv() const {
+    return {{"QDXSIM_RECORD", File("record.txt")},
+            {"QDXSIM_DEVICE_DIR", File(STANDIN_DEVICE_FOLDER)},
+            {"QDXSIM_READ_BOUND_MS", "200"}};
+  }
+};
 
 // Standard input that is no terminal: its end ends the loop like space.
 TEST_F(ToolTestLoop, EndsAtSpaceOrTheEndOfInputAndDoesNothingElse) {
@@ -155,7 +164,7 @@ std::vector<std::string> Words(const std::string& text) {
 }
 
 TEST_F(ToolTestLoop, KeysOnATerminalSendTheTestReports) {
-  TPtySession session({"-t"}, {{"QDXSIM_RECORD", File("record.txt")}, {"QDXSIM_READ_BOUND_MS", "200"}});
+  TPtySession session({"-t"}, SessionEnv());
   ASSERT_TRUE(session.Started());
   // Typed once the loop runs (it has read once), so that no key meets the terminal in line mode.
   ASSERT_TRUE(session.WaitFor("\nR0>")) << session.Output();
@@ -197,7 +206,7 @@ TEST_F(ToolTestLoop, TerminalRestoredWhenASignalEndsTheLoop) {
   if (!testkit::Emulator().empty())
     GTEST_SKIP() << "a signal handler cannot run in the AddressSanitizer build under " << testkit::Emulator();
 #endif
-  TPtySession session({"-t"}, {{"QDXSIM_RECORD", File("record.txt")}, {"QDXSIM_READ_BOUND_MS", "200"}});
+  TPtySession session({"-t"}, SessionEnv());
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitFor("\nR0>")) << session.Output();
   session.Type("\x03");  // Ctrl-C: SIGINT to the foreground program
