@@ -43,8 +43,10 @@ TEST_F(HidFlush, EndsWhileTheControllerKeepsReporting) {
   EXPECT_EQ(diag->GetDiagResponse(1), 64) << "the controller reports on";
 }
 
+// On the stand-in's clock, which only sleeps move: a read that waited out
+// its bound would show as 3000 ms however fast or loaded the machine.
 TEST_F(HidFlush, NeverWaitsOnABlockingDevice) {
-  ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_READ_BOUND_MS", "3000"}}));
+  ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_READ_BOUND_MS", "3000"}, {"QDXSIM_CLOCK", "virtual"}}));
   const uint64_t t0 = ms_tick();
   hid_flush_buffers(dev);  // the device is still in blocking mode: no interface switched it
   EXPECT_LT(ms_since(t0), 1000u);

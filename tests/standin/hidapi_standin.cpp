@@ -20,6 +20,7 @@
 
 #include "sim_world.h"
 #include "tolvane_export.h"
+#include "virtual_clock.h"
 
 struct hid_device_ {
   std::shared_ptr<TSimWorld> world;
@@ -87,6 +88,8 @@ void make_node(const std::string& path) {
 
 std::shared_ptr<TSimWorld> make_world() {
   TSimConfig config = sim_config_from_env();
+  // Before the controllers take their first reading of it.
+  standin_virtual_clock(config.virtualClock ? 1 : 0);
   // hidraw keeps a reader's unread reports until its list is full, then
   // takes no more.
   config.fullQueue = TSimFullQueue::TakesNoMore;

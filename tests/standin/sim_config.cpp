@@ -190,5 +190,8 @@ TSimConfig sim_config_from_env() {
   config.flashPath = env("QDXSIM_FLASH_OUT");
   config.deviceDir = env("QDXSIM_DEVICE_DIR");
   config.pathPad = env_number("QDXSIM_PATH_PAD", 0, 100000);
+  const std::string clock = env("QDXSIM_CLOCK");
+  if (clock != "" && clock != "real" && clock != "virtual") fail("QDXSIM_CLOCK is real or virtual, not " + clock);
+  config.virtualClock = clock == "virtual";
   return config;
 }

@@ -4,6 +4,7 @@
 #include <hidapi.h>
 
 #include <chrono>
+#include <thread>
 #include <cwchar>
 #include <filesystem>
 #include <string>
@@ -165,8 +166,10 @@ TEST_F(Standin, FirmwareStringDescriptors) {
   EXPECT_EQ(hid_get_indexed_string(dev, 4, nullptr, 5), -1);
 }
 
+// On the stand-in's clock, which only sleeps move: "at once" stays within
+// 100 ms however long a loaded machine holds the process up.
 TEST_F(Standin, BlockingReadsNeverWaitPastTheBound) {
-  ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_READ_BOUND_MS", "100"}}));
+  ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_READ_BOUND_MS", "100"}, {"QDXSIM_CLOCK", "virtual"}}));
   unsigned char report[64];
   auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(hid_read(dev, report, sizeof report), 0);
@@ -184,6 +187,18 @@ TEST_F(Standin, BlockingReadsNeverWaitPastTheBound) {
   EXPECT_EQ(hid_read(dev, report, sizeof report), 0);
   EXPECT_EQ(hid_read_timeout(dev, report, sizeof report, 0), 0);
   EXPECT_LT(elapsed_ms(t0), 100u);
+}
+
+// QDXSIM_CLOCK=virtual: the process's monotonic clock moves by its sleeps
+// alone, and switched off it runs on from there, never back.
+TEST_F(Standin, ItsClockMovesBySleepsAloneAndNeverGoesBack) {
+  ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_CLOCK", "virtual"}}));
+  const auto t0 = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(100));
+  const auto t1 = std::chrono::steady_clock::now();
+  EXPECT_EQ(t1 - t0, std::chrono::seconds(100));
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_GE(std::chrono::steady_clock::now(), t1);
 }
 
 TEST_F(Standin, RecordsWhatItReceivedAndDumpsTheFlash) {

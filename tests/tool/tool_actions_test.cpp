@@ -25,11 +25,14 @@ struct TActionCase : tooltest::TNamedCase {
 
 class ToolActions : public TToolTest, public ::testing::WithParamInterface<std::tuple<TActionCase, unsigned>> {};
 
-// At information report periods from 2 ms to the default 50 ms.
+// At information report periods from 2 ms to the default 50 ms, on the
+// stand-in's clock: a loaded machine that holds the tool up cannot let a
+// queue of reports fill meanwhile.
 TEST_P(ToolActions, PrintsEachStepAndClosesDiagnosticMode) {
   const TActionCase& c = std::get<0>(GetParam());
   TToolEnv env = c.env;
   env.emplace_back("QDXSIM_REPORT_MS", std::to_string(std::get<1>(GetParam())));
+  env.emplace_back("QDXSIM_CLOCK", "virtual");
   const testkit::TChildRun run = Run(c.args, env);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + c.output);
   // Every step that printed "Fail" shows in the exit status.

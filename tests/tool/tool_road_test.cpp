@@ -59,10 +59,13 @@ class ToolRoadAtPeriod : public ToolRoad, public ::testing::WithParamInterface<u
 
 // The controller sends information reports from the tool's first entry into
 // diagnostic mode until a close, at any moment: between a packet and its
-// answer, between the busy reports of a block.
+// answer, between the busy reports of a block. The tool runs on the
+// stand-in's clock, which moves only by its sleeps: a loaded machine that
+// holds it up cannot let a queue of reports fill meanwhile.
 TEST_P(ToolRoadAtPeriod, RestartProgramsTheCompiledImage) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", std::to_string(GetParam())}});
+  const testkit::TChildRun run =
+      Run({"-r", file}, {{"QDXSIM_REPORT_MS", std::to_string(GetParam())}, {"QDXSIM_CLOCK", "virtual"}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + Programming(file) + START + CLOSED);
   ExpectFlashHoldsTheImage(File("flash.bin"));
@@ -84,10 +87,12 @@ INSTANTIATE_TEST_SUITE_P(ReportPeriods, ToolRoadAtPeriod, ::testing::Values(2u, 
 
 // A host held up (a loaded machine) after the erase and after each block,
 // while the controller reports every 2 ms: the answer that fell due meanwhile
-// is still unread when it reads again, ahead of 150 information reports.
+// is still unread when it reads again, ahead of 150 information reports. The
+// hold-ups are the stand-in's own, on its clock; the machine's load adds none.
 TEST_F(ToolRoad, ProgramsWhenHeldUpWhileTheControllerReports) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "host_pause:300"}});
+  const testkit::TChildRun run =
+      Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "host_pause:300"}, {"QDXSIM_CLOCK", "virtual"}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + Programming(file) + START + CLOSED);
   ExpectFlashHoldsTheImage(File("flash.bin"));

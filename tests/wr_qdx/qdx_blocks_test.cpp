@@ -107,7 +107,9 @@ std::ostream& operator<<(std::ostream& out, const TBusyCase& c) { return out << 
 class QdxBusyLimits : public TQdxWriterTest, public ::testing::WithParamInterface<TBusyCase> {};
 
 // A controller busy for 700 ms per block: within the 1000 ms a full block
-// (or one that a jump ended) may take, past the 500 ms of the last one.
+// (or one that a jump ended) may take, past the 500 ms of the last one. On
+// the stand-in's clock (Begin), a loaded machine cannot shift the 700 ms
+// against either bound.
 TEST_P(QdxBusyLimits, FullBlocksWaitLongerThanTheLast) {
   ASSERT_NO_FATAL_FAILURE(Begin({{"QDXSIM_BUSY_MS", "700"}}));
   const TSaveRun run = Save(GetParam().image, PathDestination());

@@ -9,7 +9,13 @@ const char* const QDX_CONNECTED_TO_LOADING =
 const char* const QDX_CANDIDATE = "QDX controller stand-in     -> ";
 
 void TQdxWriterTest::Begin(const TStandinEnv& env) {
-  ASSERT_NO_FATAL_FAILURE(Start(env, false));
+  // The writer and the controller run on the stand-in's clock, which moves
+  // only by the writer's sleeps: the bounds of its waits meet the
+  // controller's timing as the writer's own steps order it, however long a
+  // loaded machine holds the process up.
+  TStandinEnv all = env;
+  all.emplace_back("QDXSIM_CLOCK", "virtual");
+  ASSERT_NO_FATAL_FAILURE(Start(all, false));
   module = outtest::TModule::LoadCopy(QDXTEST_WR_QDX, folder.File(""));
   plugin = std::make_unique<outtest::TOutputPlugin>(*module);
   ASSERT_TRUE(outtest::BindServedImage(*plugin));
