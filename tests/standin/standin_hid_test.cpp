@@ -4,10 +4,10 @@
 #include <hidapi.h>
 
 #include <chrono>
-#include <thread>
 #include <cwchar>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "file_io.h"
 #include "standin_testkit.h"
