@@ -64,7 +64,7 @@ TWinePanelSession::~TWinePanelSession() {
   testkit::TChildRequest request;
   request.program = server_;
   request.args = {"-k"};
-  request.environment = testkit::ChildEnvironment({"WINEPREFIX="}, {"WINEPREFIX=" + prefix_});
+  request.environment = testkit::ChildEnvironment({"WINEPREFIX=", "TMPDIR="}, wineEnvironment());
   request.timeoutMs = 20000;
   testkit::RunChild(request);
 }
@@ -109,8 +109,10 @@ bool TWinePanelSession::fail(const std::string& why) {
 
 std::string TWinePanelSession::clientExe() const { return tree_ + "/tests/simpanel_client.exe"; }
 
+// Debian's wine keeps a prefix's server folder (wine-XXXXXX) under TMPDIR and
+// leaves it there when the server ends: this prefix's goes with the session's folder.
 std::vector<std::string> TWinePanelSession::wineEnvironment() const {
-  return {"WINEPREFIX=" + prefix_, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
+  return {"WINEPREFIX=" + prefix_, "TMPDIR=" + dir().Path(), "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml="};
 }
 
 bool TWinePanelSession::startPanel() {
