@@ -192,12 +192,12 @@ TEST_F(Standin, BlockingReadsNeverWaitPastTheBound) {
 // QDXSIM_CLOCK=virtual: the process's monotonic clock moves by its sleeps
 // alone, and switched off it runs on from there, never back.
 TEST_F(Standin, ItsClockMovesBySleepsAloneAndNeverGoesBack) {
-  ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_CLOCK", "virtual"}}));
+  ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_CLOCK", "virtual"}}, false));
   const auto t0 = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::seconds(100));
   const auto t1 = std::chrono::steady_clock::now();
   EXPECT_EQ(t1 - t0, std::chrono::seconds(100));
-  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(Start({}, false));
   EXPECT_GE(std::chrono::steady_clock::now(), t1);
 }
 
