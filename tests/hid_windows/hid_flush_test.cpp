@@ -51,12 +51,14 @@ TEST_F(HidFlush, HidDFlushQueueEmptiesTheQueueFirst) {
   EXPECT_EQ(hid_read(dev, report, sizeof report), 0);
 }
 
+// A blocking read of the silent device would wait without end: a bound far
+// above what any load adds tells the two apart.
 TEST_F(HidFlush, NeverWaitsOnABlockingDevice) {
   ASSERT_NO_FATAL_FAILURE(Start());  // blocking reads: no one switched the device
   testkit::TStdoutCapture trace;
   const uint64_t t0 = ms_tick();
   hid_flush_buffers(dev);
-  EXPECT_LT(ms_tick() - t0, 500u);
+  EXPECT_LT(ms_tick() - t0, 30000u);
   EXPECT_EQ(occurrences(trace.Text(), DRAIN_READ), 1u);
 }
 

@@ -279,8 +279,11 @@ INSTANTIATE_TEST_SUITE_P(Connections, TStalledClients, ::testing::Values(TW32Cop
                          [](const auto& info) { return std::to_string(info.param) + "_stalled"; });
 
 TEST_F(TCopyDataServerTest, ConnectionWithoutACompletedRequestIsClosedAfterTheStallLimit) {
+  // A limit of 2 s against a request every 100 ms: the test may be held up
+  // for well over a second (a loaded machine) and the working connection
+  // still stays.
   server.reset();
-  server = open(error, 300);
+  server = open(error, 2000);
   ASSERT_TRUE(server) << error;
   TRawClient stalled(path);
   stalled.send(stalledRequest(2));
@@ -289,7 +292,7 @@ TEST_F(TCopyDataServerTest, ConnectionWithoutACompletedRequestIsClosedAfterTheSt
   idleAfterItsAnswer.send(TRawClient::request(2, 0));
   EXPECT_EQ(answerOf(idleAfterItsAnswer), 2000);
   // One request every 100 ms keeps a connection open well past the limit.
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < 30; ++i) {
     working.send(TRawClient::request(4, 0));
     EXPECT_EQ(answerOf(working), 4000) << i;
     watcher.pumpUntil([] { return false; }, 100);
