@@ -38,7 +38,7 @@ for f in $analyzer $plugins; do
   [ -f "$base/prefix/$f" ] || fail "$f not installed"
 done
 # The build tree has the installed layout: what it builds into bin/ (and on
-# Linux lib/) is installed, and nothing else lands there.
+# Linux its library folder) is installed, and nothing else lands there.
 for dir in $layout; do
   built=$(cd "$build/$dir" && find . -maxdepth 1 -type f -printf '%P\n' | sort)
   installed=$(cd "$base/prefix/$dir" && find . -maxdepth 1 -type f -printf '%P\n' | sort)
