@@ -168,6 +168,43 @@ TEST_F(TSimpanelTest, FileThatDoesNotExistIsNotTaken) {
   closeAndExpectCleanExit();
 }
 
+// Typed key by key, a path opens its file as in Windows' dialog: absolute,
+// or relative to the folder the chooser shows (at first the panel's own; a
+// folder typed and Enter move into it).
+TEST_F(TSimpanelTest, PathTypedIntoTheChooserOpensThatFile) {
+  const std::string folders = "typed/a/b";
+  for (const char* folder : {"typed", "typed/a", "typed/a/b"})
+    ASSERT_EQ(mkdir(session.dir().File(folder).c_str(), 0700), 0);
+  struct TTyped {
+    std::vector<std::string> texts;  // each followed by Enter
+    int time;
+  };
+  const TTyped cases[] = {
+      {{session.dir().Write(folders + "/absolute.ini", "[sim_Halden_circuit_tables]\n_C_Time_01=21\n")}, 21},
+      {{folders + "/relative.ini"}, 22},
+      {{"./" + folders + "/../b/relative.ini"}, 23},
+      {{"typed/a", "b/relative.ini"}, 24},
+  };
+  size_t dumps = 0;
+  for (const TTyped& typed : cases) {
+    if (typed.time != 21)
+      session.dir().Write(folders + "/relative.ini",
+                          "[sim_Halden_circuit_tables]\n_C_Time_01=" + std::to_string(typed.time) + "\n");
+    session.click(window, sim_openTableX, sim_openTableY);
+    const std::string chooser = session.findWindow("Open");
+    ASSERT_FALSE(chooser.empty());
+    for (const std::string& text : typed.texts) {
+      session.typeInto(chooser, text);
+      session.pressKey(chooser, "Return");
+    }
+    ASSERT_TRUE(session.windowGone("Open")) << typed.texts.back();
+    const std::string dump = dumpNumber(++dumps);
+    EXPECT_NE(dump.find("\t_C_Time_01=" + std::to_string(typed.time) + "\n"), std::string::npos)
+        << typed.texts.back() << ": " << dump;
+  }
+  closeAndExpectCleanExit();
+}
+
 TEST_F(TSimpanelTest, RequestsOutsideTheFormatAreRefusedAndThePanelGoesOn) {
   tSIM_COPYDATA record;
   std::memset(&record, 'A', sizeof(record));  // a name without its zero byte
