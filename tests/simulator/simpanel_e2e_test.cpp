@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <windows.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "file_io.h"
@@ -21,19 +23,27 @@
 namespace {
 
 // A request as a Windows client sends it.
-LRESULT requestBytes(ULONG_PTR command, void* data, DWORD size) {
-  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
-  if (!panel) return -1;
+LRESULT requestBytesTo(HWND panel, ULONG_PTR command, void* data, DWORD size) {
   COPYDATASTRUCT request{command, size, data};
   return SendMessageA(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request));
 }
 
-LRESULT request(ULONG_PTR command, const char* name, int16_t value = 0, int32_t mode = 0) {
+LRESULT requestBytes(ULONG_PTR command, void* data, DWORD size) {
+  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
+  return panel ? requestBytesTo(panel, command, data, size) : -1;
+}
+
+tSIM_COPYDATA recordOf(const char* name, int16_t value, int32_t mode) {
   tSIM_COPYDATA record;
   std::memset(&record, 0, sizeof(record));
   std::strncpy(record.name, name, sizeof(record.name) - 1);
   record.value = value;
   record.mode = mode;
+  return record;
+}
+
+LRESULT request(ULONG_PTR command, const char* name, int16_t value = 0, int32_t mode = 0) {
+  tSIM_COPYDATA record = recordOf(name, value, mode);
   return requestBytes(command, &record, sizeof(record));
 }
 
@@ -85,6 +95,35 @@ TEST_F(TSimpanelTest, StartsWithBannerAndListsServesAClientAndClosesCleanly) {
 
   closeAndExpectCleanExit();
   EXPECT_EQ(session.errors(), "");
+}
+
+// Clients at once, each in a loop as a user's programs send: none has a
+// request answered 0, and each reads back every value it set.
+TEST_F(TSimpanelTest, ParallelClientsLoseNoRequest) {
+  const char* const names[] = {"_C_Time",     "_P_OFF_Day",    "_P_OFF_Month", "_P_ON_Day",
+                               "_P_ON_Month", "_P_Start_Hour", "_P_Start_Min", "_P_Temp_E"};
+  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
+  ASSERT_NE(panel, nullptr);
+  std::atomic<int> lost{0}, wrong{0};
+  std::vector<std::thread> clients;
+  for (const char* name : names) {
+    clients.emplace_back([&, name] {
+      for (int16_t value = 1; value <= 10000; ++value) {
+        tSIM_COPYDATA set = recordOf(name, value, 0), get = recordOf(name, 0, 0);
+        const LRESULT setAnswer = requestBytesTo(panel, SIM_CMD_SETINT, &set, sizeof(set));
+        const LRESULT getAnswer = requestBytesTo(panel, SIM_CMD_GETINT, &get, sizeof(get));
+        if (setAnswer == 0 || getAnswer == 0) {
+          ++lost;
+        } else if (setAnswer != 1 || getAnswer != SIM_ANSWER_BASE + value) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(lost, 0) << "requests answered 0";
+  EXPECT_EQ(wrong, 0) << "values not read back as set";
+  closeAndExpectCleanExit();
 }
 
 TEST_F(TSimpanelTest, DumpButtonPrintsTheTablesAndEscapeDoesNotClose) {
