@@ -124,13 +124,16 @@ class TCopyDataClientTest : public ::testing::Test {
       int32_t answer = 0;
       const unsigned char record[8] = {1, 2, 3, 4, 5, 6, 7, 8};
       // The bound only ends a run that went wrong.
-      if (!w32_copyDataSend(path, 3, record, sizeof(record), answer, 20000)) return std::nullopt;
+      if (!w32_copyDataSend(path, 3, record, sizeof(record), answer, 60000)) return std::nullopt;
       return answer;
     });
   }
 
-  // The next connection, once its request has come in whole.
+  // The next connection, once its request has come in whole; -1 when none
+  // comes.
   int acceptWithRequest() {
+    pollfd connecting{listener, POLLIN, 0};
+    if (poll(&connecting, 1, 20000) <= 0) return -1;
     const int fd = accept(listener, nullptr, nullptr);
     pollfd entry{fd, POLLIN, 0};
     int waiting = 0;
@@ -154,6 +157,7 @@ TEST_F(TCopyDataClientTest, RequestClosedUnreadIsSentAgain) {
   auto answer = sendInBackground();
   close(acceptWithRequest());  // with the request unread: the client sees a reset
   const int second = acceptWithRequest();
+  ASSERT_GE(second, 0) << "not sent again";
   unsigned char request[W32_COPYDATA_HEADER_SIZE + 8];
   ASSERT_EQ(recv(second, request, sizeof(request), MSG_WAITALL), static_cast<ssize_t>(sizeof(request)));
   EXPECT_EQ(w32_decodeCopyDataHeader(request).dwData, 3u);
@@ -177,7 +181,11 @@ TEST_F(TCopyDataClientTest, RequestReadWholeIsNotSentAgainWhenTheAnswerDoesNotCo
 
 TEST_F(TCopyDataClientTest, ProcessThatClosesEveryConnectionUnreadDoesNotKeepTheClient) {
   auto answer = sendInBackground();
-  for (int i = 0; i < W32_COPYDATA_SEND_TRIES; ++i) close(acceptWithRequest());
+  for (int i = 0; i < W32_COPYDATA_SEND_TRIES; ++i) {
+    const int fd = acceptWithRequest();
+    ASSERT_GE(fd, 0) << "try " << i + 1 << " did not come";
+    close(fd);
+  }
   EXPECT_EQ(answer.get(), std::nullopt);
   EXPECT_FALSE(anotherConnectionWaits());
 }
