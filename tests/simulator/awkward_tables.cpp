@@ -63,6 +63,22 @@ const std::vector<TAwkwardTable>& sim_awkwardTables() {
         {"_C_Time_10", 5},
         {"_P_ON_Day_01", 7},
         {"_P_ON_Day_04", 0x2345}}},
+      // Binary and octal prefixes, lower case only; a digit out of the base ends the number.
+      {"binary_and_octal",
+       section + "_C_Time_01=0b101\n_C_Time_02=0o17\n_C_Time_03=-0b11\n_C_Time_04=\"0b11\"\n_C_Time_05=+0b1\n"
+                 "_C_Time_06=0B11\n_C_Time_07=0b2\n_C_Time_08=0o9\n_C_Time_09=0O17\n_C_Time_10=0b1012\n"
+                 "_P_ON_Day_01=0b\n_P_ON_Day_02=0o177777\n_P_ON_Day_03=0b10000000000000001\n_P_ON_Day_04=0o-7\n"
+                 "_P_ON_Day_05= \t'0o10'\n_P_ON_Day_06=00b1\n_P_ON_Day_07=0o1234567\n",
+       {{"_C_Time_01", 5},
+        {"_C_Time_02", 15},
+        {"_C_Time_03", -3},
+        {"_C_Time_04", 3},
+        {"_C_Time_05", 1},
+        {"_C_Time_10", 5},
+        {"_P_ON_Day_02", -1},
+        {"_P_ON_Day_03", 1},
+        {"_P_ON_Day_05", 8},
+        {"_P_ON_Day_07", 14711}}},
       {"signs_and_tails",
        section + "_C_Time_01=-5\n_C_Time_02=+5\n_C_Time_03=--5\n_C_Time_04=- 5\n_C_Time_05=12abc\n_C_Time_06=12 34\n"
                  "_C_Time_07=1e3\n_C_Time_08=12.7\n_C_Time_09=12;x\n_C_Time_10=\t 12\n",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,10 +10,12 @@
 #include <win32/copydata_server.h>
 #include <win32/copydata_socket_path.h>
 #include <win32/copydata_wire.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
 #include <optional>
+#include <thread>
 
 #include "file_io.h"
 #include "poll_watcher.h"
@@ -99,6 +102,92 @@ TEST(TCopyDataSocketPath, ClassNameBecomesAFileName) {
   for (const char* wrong : {"", "../escape", "a/b"}) EXPECT_EQ(w32_copyDataSocketPath(wrong, true, error), "") << wrong;
   EXPECT_EQ(w32_copyDataSocketPath(nullptr, true, error), "");
   EXPECT_EQ(w32_copyDataSocketPath(std::string(120, 'c').c_str(), true, error), "") << error;
+}
+
+// A listener played by the test, to close connections as only a server
+// under a flood of clients, or another program, would.
+class TCopyDataClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = dir.File("Tolvane simulator");
+    listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(listener, 8), 0);
+  }
+  void TearDown() override { close(listener); }
+
+  std::future<std::optional<int32_t>> sendInBackground() {
+    return std::async(std::launch::async, [this]() -> std::optional<int32_t> {
+      int32_t answer = 0;
+      const unsigned char record[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+      // The bound only ends a run that went wrong.
+      if (!w32_copyDataSend(path, 3, record, sizeof(record), answer, 60000)) return std::nullopt;
+      return answer;
+    });
+  }
+
+  // The next connection, once its request has come in whole; -1 when none
+  // comes.
+  int acceptWithRequest() {
+    pollfd connecting{listener, POLLIN, 0};
+    if (poll(&connecting, 1, 20000) <= 0) return -1;
+    const int fd = accept(listener, nullptr, nullptr);
+    pollfd entry{fd, POLLIN, 0};
+    int waiting = 0;
+    while (fd >= 0 && poll(&entry, 1, 10000) > 0 && ioctl(fd, FIONREAD, &waiting) == 0 &&
+           waiting < static_cast<int>(W32_COPYDATA_HEADER_SIZE + 8))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return fd;
+  }
+
+  bool anotherConnectionWaits() {
+    pollfd entry{listener, POLLIN, 0};
+    return poll(&entry, 1, 0) > 0;
+  }
+
+  testkit::TTempDir dir;
+  std::string path;
+  int listener = -1;
+};
+
+TEST_F(TCopyDataClientTest, RequestClosedUnreadIsSentAgain) {
+  auto answer = sendInBackground();
+  close(acceptWithRequest());  // with the request unread: the client sees a reset
+  const int second = acceptWithRequest();
+  ASSERT_GE(second, 0) << "not sent again";
+  unsigned char request[W32_COPYDATA_HEADER_SIZE + 8];
+  ASSERT_EQ(recv(second, request, sizeof(request), MSG_WAITALL), static_cast<ssize_t>(sizeof(request)));
+  EXPECT_EQ(w32_decodeCopyDataHeader(request).dwData, 3u);
+  EXPECT_EQ(request[W32_COPYDATA_HEADER_SIZE + 7], 8) << "the same record";
+  unsigned char reply[W32_COPYDATA_ANSWER_SIZE];
+  w32_putLittleEndian32(reply, 42);
+  ASSERT_EQ(send(second, reply, sizeof(reply), MSG_NOSIGNAL), static_cast<ssize_t>(sizeof(reply)));
+  EXPECT_EQ(answer.get(), 42);
+  close(second);
+}
+
+TEST_F(TCopyDataClientTest, RequestReadWholeIsNotSentAgainWhenTheAnswerDoesNotCome) {
+  auto answer = sendInBackground();
+  const int fd = acceptWithRequest();
+  unsigned char request[W32_COPYDATA_HEADER_SIZE + 8];
+  ASSERT_EQ(recv(fd, request, sizeof(request), MSG_WAITALL), static_cast<ssize_t>(sizeof(request)));
+  close(fd);  // as a window's process that ends while serving: it may have been done
+  EXPECT_EQ(answer.get(), std::nullopt);
+  EXPECT_FALSE(anotherConnectionWaits());
+}
+
+TEST_F(TCopyDataClientTest, ProcessThatClosesEveryConnectionUnreadDoesNotKeepTheClient) {
+  auto answer = sendInBackground();
+  for (int i = 0; i < W32_COPYDATA_SEND_TRIES; ++i) {
+    const int fd = acceptWithRequest();
+    ASSERT_GE(fd, 0) << "try " << i + 1 << " did not come";
+    close(fd);
+  }
+  EXPECT_EQ(answer.get(), std::nullopt);
+  EXPECT_FALSE(anotherConnectionWaits());
 }
 
 TEST_F(TCopyDataServerTest, SocketIsOfThisUserAloneAndGoesAtClose) {
@@ -302,3 +391,84 @@ TEST_F(TCopyDataServerTest, ConnectionWithoutACompletedRequestIsClosedAfterTheSt
   EXPECT_EQ(idleAfterItsAnswer.answer(), std::nullopt);
   EXPECT_EQ(server->connectionCount(), 1u);
 }
+
+// Clients as many programs of a user run them: each sends its requests one
+// after the other, a connection each, and reads every value it set back.
+// Connections of clients that have already hung up must cost no client its
+// place: up to the connection limit the server alone loses no request of
+// clients that send each once; beyond it, our client sends again what the
+// server closed unread.
+struct TClientLoad {
+  size_t clients;
+  bool sendOnce;
+};
+
+class TManyClients : public TCopyDataServerTest, public ::testing::WithParamInterface<TClientLoad> {
+ protected:
+  std::optional<int32_t> send(uint32_t command, uint32_t client, uint32_t value) {
+    unsigned char record[8];
+    w32_putLittleEndian32(record, client);
+    w32_putLittleEndian32(record + 4, value);
+    if (GetParam().sendOnce) {
+      std::vector<unsigned char> bytes = TRawClient::request(command, sizeof(record));
+      std::memcpy(bytes.data() + W32_COPYDATA_HEADER_SIZE, record, sizeof(record));
+      TRawClient raw(path, 0);  // waits as long as the server is there
+      if (!raw.connected()) return std::nullopt;
+      raw.send(bytes);
+      return raw.answer();
+    }
+    int32_t answer = 0;
+    if (!w32_copyDataSend(path, command, record, sizeof(record), answer, W32_COPYDATA_NO_TIMEOUT)) return std::nullopt;
+    return answer;
+  }
+};
+
+TEST_P(TManyClients, EverySetIsReadBack) {
+  const size_t clientCount = GetParam().clients;
+  const uint32_t setCommand = 3, getCommand = 4;
+  const uint32_t roundsPerClient = 300;
+  std::vector<uint32_t> values(clientCount, 0);
+  server.reset();
+  server = TW32CopyDataServer::open(
+      path, watcher,
+      [&](uint32_t dwData, const std::vector<unsigned char>& data) -> int32_t {
+        if (data.size() != 8) return 0;
+        const uint32_t client = w32_getLittleEndian32(data.data());
+        if (client >= clientCount) return 0;
+        if (dwData == setCommand) values[client] = w32_getLittleEndian32(data.data() + 4);
+        return dwData == setCommand ? 1 : dwData == getCommand ? static_cast<int32_t>(values[client]) + 1 : 0;
+      },
+      error);
+  ASSERT_TRUE(server) << error;
+
+  std::atomic<size_t> lost{0}, wrong{0}, finished{0};
+  std::vector<std::thread> clients;
+  for (uint32_t id = 0; id < clientCount; ++id) {
+    clients.emplace_back([&, id] {
+      for (uint32_t round = 0; round < roundsPerClient; ++round) {
+        const uint32_t value = round * 7 + id;
+        const std::optional<int32_t> set = send(setCommand, id, value), got = send(getCommand, id, 0);
+        if (!set || !got) {
+          ++lost;
+          break;
+        }
+        if (*set != 1 || *got != static_cast<int32_t>(value) + 1) ++wrong;
+      }
+      ++finished;
+    });
+  }
+  // The bound only ends a hung run; closing the server then frees the clients.
+  EXPECT_TRUE(watcher.pumpUntil([&] { return finished == clientCount; }, 300000)) << "the clients did not finish";
+  server->close();
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(lost, 0u) << "clients whose request was answered by the end of its connection";
+  EXPECT_EQ(wrong, 0u) << "values not read back as set";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, TManyClients,
+                         ::testing::Values(TClientLoad{8, true}, TClientLoad{TW32CopyDataServer::MAX_CONNECTIONS, true},
+                                           TClientLoad{200, false}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.clients) +
+                                  (info.param.sendOnce ? "_clients_sending_once" : "_clients_of_our_layer");
+                         });

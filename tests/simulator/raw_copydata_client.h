@@ -9,7 +9,9 @@
 
 class TRawClient {
  public:
-  explicit TRawClient(const std::string& path);
+  // Each wait of the client is bounded by `limitSeconds`; 0 for no bound,
+  // for a client that waits as long as the server is there.
+  explicit TRawClient(const std::string& path, int limitSeconds = 10);
   ~TRawClient();
   TRawClient(const TRawClient&) = delete;
   TRawClient& operator=(const TRawClient&) = delete;

@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <windows.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "file_io.h"
@@ -21,19 +23,27 @@
 namespace {
 
 // A request as a Windows client sends it.
-LRESULT requestBytes(ULONG_PTR command, void* data, DWORD size) {
-  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
-  if (!panel) return -1;
+LRESULT requestBytesTo(HWND panel, ULONG_PTR command, void* data, DWORD size) {
   COPYDATASTRUCT request{command, size, data};
   return SendMessageA(panel, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request));
 }
 
-LRESULT request(ULONG_PTR command, const char* name, int16_t value = 0, int32_t mode = 0) {
+LRESULT requestBytes(ULONG_PTR command, void* data, DWORD size) {
+  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
+  return panel ? requestBytesTo(panel, command, data, size) : -1;
+}
+
+tSIM_COPYDATA recordOf(const char* name, int16_t value, int32_t mode) {
   tSIM_COPYDATA record;
   std::memset(&record, 0, sizeof(record));
   std::strncpy(record.name, name, sizeof(record.name) - 1);
   record.value = value;
   record.mode = mode;
+  return record;
+}
+
+LRESULT request(ULONG_PTR command, const char* name, int16_t value = 0, int32_t mode = 0) {
+  tSIM_COPYDATA record = recordOf(name, value, mode);
   return requestBytes(command, &record, sizeof(record));
 }
 
@@ -85,6 +95,35 @@ TEST_F(TSimpanelTest, StartsWithBannerAndListsServesAClientAndClosesCleanly) {
 
   closeAndExpectCleanExit();
   EXPECT_EQ(session.errors(), "");
+}
+
+// Clients at once, each in a loop as a user's programs send: none has a
+// request answered 0, and each reads back every value it set.
+TEST_F(TSimpanelTest, ParallelClientsLoseNoRequest) {
+  const char* const names[] = {"_C_Time",     "_P_OFF_Day",    "_P_OFF_Month", "_P_ON_Day",
+                               "_P_ON_Month", "_P_Start_Hour", "_P_Start_Min", "_P_Temp_E"};
+  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
+  ASSERT_NE(panel, nullptr);
+  std::atomic<int> lost{0}, wrong{0};
+  std::vector<std::thread> clients;
+  for (const char* name : names) {
+    clients.emplace_back([&, name] {
+      for (int16_t value = 1; value <= 10000; ++value) {
+        tSIM_COPYDATA set = recordOf(name, value, 0), get = recordOf(name, 0, 0);
+        const LRESULT setAnswer = requestBytesTo(panel, SIM_CMD_SETINT, &set, sizeof(set));
+        const LRESULT getAnswer = requestBytesTo(panel, SIM_CMD_GETINT, &get, sizeof(get));
+        if (setAnswer == 0 || getAnswer == 0) {
+          ++lost;
+        } else if (setAnswer != 1 || getAnswer != SIM_ANSWER_BASE + value) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(lost, 0) << "requests answered 0";
+  EXPECT_EQ(wrong, 0) << "values not read back as set";
+  closeAndExpectCleanExit();
 }
 
 TEST_F(TSimpanelTest, DumpButtonPrintsTheTablesAndEscapeDoesNotClose) {
@@ -165,6 +204,43 @@ TEST_F(TSimpanelTest, FileThatDoesNotExistIsNotTaken) {
   session.pressKey(chooser, "Escape");
   ASSERT_TRUE(session.windowGone("Open"));
   EXPECT_EQ(dumpNumber(2), before);
+  closeAndExpectCleanExit();
+}
+
+// Typed key by key, a path opens its file as in Windows' dialog: absolute,
+// or relative to the folder the chooser shows (at first the panel's own; a
+// folder typed and Enter move into it).
+TEST_F(TSimpanelTest, PathTypedIntoTheChooserOpensThatFile) {
+  const std::string folders = "typed/a/b";
+  for (const char* folder : {"typed", "typed/a", "typed/a/b"})
+    ASSERT_EQ(mkdir(session.dir().File(folder).c_str(), 0700), 0);
+  struct TTyped {
+    std::vector<std::string> texts;  // each followed by Enter
+    int time;
+  };
+  const TTyped cases[] = {
+      {{session.dir().Write(folders + "/absolute.ini", "[sim_Halden_circuit_tables]\n_C_Time_01=21\n")}, 21},
+      {{folders + "/relative.ini"}, 22},
+      {{"./" + folders + "/../b/relative.ini"}, 23},
+      {{"typed/a", "b/relative.ini"}, 24},
+  };
+  size_t dumps = 0;
+  for (const TTyped& typed : cases) {
+    if (typed.time != 21)
+      session.dir().Write(folders + "/relative.ini",
+                          "[sim_Halden_circuit_tables]\n_C_Time_01=" + std::to_string(typed.time) + "\n");
+    session.click(window, sim_openTableX, sim_openTableY);
+    const std::string chooser = session.findWindow("Open");
+    ASSERT_FALSE(chooser.empty());
+    for (const std::string& text : typed.texts) {
+      session.typeInto(chooser, text);
+      session.pressKey(chooser, "Return");
+    }
+    ASSERT_TRUE(session.windowGone("Open")) << typed.texts.back();
+    const std::string dump = dumpNumber(++dumps);
+    EXPECT_NE(dump.find("\t_C_Time_01=" + std::to_string(typed.time) + "\n"), std::string::npos)
+        << typed.texts.back() << ": " << dump;
+  }
   closeAndExpectCleanExit();
 }
 

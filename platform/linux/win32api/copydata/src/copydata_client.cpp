@@ -60,36 +60,45 @@ bool connectTo(const TSocket& socket, const std::string& path, TClock::time_poin
   }
 }
 
-bool sendAll(const TSocket& socket, const std::vector<unsigned char>& bytes, TClock::time_point deadline) {
+// How a try ended. The server reads a request whole before the window gets
+// it and answers every request it gave the window, as long as it runs: a
+// connection that it resets, or closes before the request is all sent, was
+// closed with the request unread (a stalled connection's end, or a new
+// client taking its place), so the request is sent again.
+enum class TTry { DONE, UNREAD, FAILED };
+
+bool closedUnread(int error) { return error == EPIPE || error == ECONNRESET; }
+
+TTry sendAll(const TSocket& socket, const std::vector<unsigned char>& bytes, TClock::time_point deadline) {
   size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = send(socket.fd(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n > 0) {
       sent += static_cast<size_t>(n);
     } else if (errno == EAGAIN) {
-      if (!waitFor(socket.fd(), POLLOUT, deadline)) return false;
+      if (!waitFor(socket.fd(), POLLOUT, deadline)) return TTry::FAILED;
     } else if (errno != EINTR) {
-      return false;
+      return closedUnread(errno) ? TTry::UNREAD : TTry::FAILED;
     }
   }
-  return true;
+  return TTry::DONE;
 }
 
-bool receiveAll(const TSocket& socket, unsigned char* out, size_t size, TClock::time_point deadline) {
+TTry receiveAll(const TSocket& socket, unsigned char* out, size_t size, TClock::time_point deadline) {
   size_t received = 0;
   while (received < size) {
     const ssize_t n = recv(socket.fd(), out + received, size - received, 0);
     if (n > 0) {
       received += static_cast<size_t>(n);
     } else if (n == 0) {
-      return false;
+      return TTry::FAILED;
     } else if (errno == EAGAIN) {
-      if (!waitFor(socket.fd(), POLLIN, deadline)) return false;
+      if (!waitFor(socket.fd(), POLLIN, deadline)) return TTry::FAILED;
     } else if (errno != EINTR) {
-      return false;
+      return received == 0 && errno == ECONNRESET ? TTry::UNREAD : TTry::FAILED;
     }
   }
-  return true;
+  return TTry::DONE;
 }
 
 TSocket openSocket() { return TSocket(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)); }
@@ -106,13 +115,22 @@ bool w32_copyDataSend(const std::string& path, uint32_t dwData, const void* data
   if (cbData > W32_COPYDATA_MAX_DATA || (cbData > 0 && !data)) return false;
   const auto deadline =
       timeoutMs < 0 ? TClock::time_point::max() : TClock::now() + std::chrono::milliseconds(timeoutMs);
-  const TSocket socket = openSocket();
-  if (socket.fd() < 0 || !connectTo(socket, path, deadline)) return false;
   std::vector<unsigned char> request(W32_COPYDATA_HEADER_SIZE + cbData);
   w32_encodeCopyDataHeader({W32_COPYDATA_MESSAGE, dwData, cbData}, request.data());
   if (cbData > 0) std::memcpy(request.data() + W32_COPYDATA_HEADER_SIZE, data, cbData);
-  unsigned char reply[W32_COPYDATA_ANSWER_SIZE];
-  if (!sendAll(socket, request, deadline) || !receiveAll(socket, reply, sizeof(reply), deadline)) return false;
-  answer = static_cast<int32_t>(w32_getLittleEndian32(reply));
-  return true;
+  // Bounded, so that a process that closes every connection unread cannot
+  // keep the caller for ever.
+  for (int tries = 0; tries < W32_COPYDATA_SEND_TRIES; ++tries) {
+    const TSocket socket = openSocket();
+    if (socket.fd() < 0 || !connectTo(socket, path, deadline)) return false;
+    unsigned char reply[W32_COPYDATA_ANSWER_SIZE];
+    TTry outcome = sendAll(socket, request, deadline);
+    if (outcome == TTry::DONE) outcome = receiveAll(socket, reply, sizeof(reply), deadline);
+    if (outcome == TTry::FAILED) return false;
+    if (outcome == TTry::DONE) {
+      answer = static_cast<int32_t>(w32_getLittleEndian32(reply));
+      return true;
+    }
+  }
+  return false;
 }

@@ -138,6 +138,14 @@ void TW32CopyDataServer::onListenerReady() {
 }
 
 void TW32CopyDataServer::accepted(int fd) {
+  // Connections whose clients have hung up, or whose requests have come in
+  // since the loop last looked, hold a place only until they are read: read
+  // them all before a client loses its place to the new one.
+  if (connections_.size() >= MAX_CONNECTIONS) serveEveryConnection();
+  if (closed_) {
+    ::close(fd);
+    return;
+  }
   // A new client is served even when stalled clients fill every place.
   if (connections_.size() >= MAX_CONNECTIONS) dropLongestIdle();
   TConnection& connection = connections_[fd];
@@ -188,10 +196,33 @@ void TW32CopyDataServer::onStallCheck() {
   }
 }
 
+void TW32CopyDataServer::serveEveryConnection() {
+  std::vector<int> fds;
+  for (const auto& entry : connections_) fds.push_back(entry.first);
+  for (int fd : fds) {
+    onConnectionReady(fd);
+    if (closed_) return;
+  }
+}
+
+bool TW32CopyDataServer::betweenRequests(const TConnection& connection) {
+  return connection.answered && connection.headerBytes == 0 && connection.out.empty();
+}
+
 void TW32CopyDataServer::dropLongestIdle() {
-  auto idle = connections_.begin();
-  for (auto entry = connections_.begin(); entry != connections_.end(); ++entry)
-    if (entry->second.lastProgress < idle->second.lastProgress) idle = entry;
+  // A connection between requests, its answers taken and no byte of a
+  // further request in, costs its client nothing: the one of these idle the
+  // longest goes first. Only when there is none does a request in progress
+  // go, the one that has made no progress the longest: a stalled client's.
+  auto idle = connections_.end();
+  for (auto entry = connections_.begin(); entry != connections_.end(); ++entry) {
+    if (idle == connections_.end()) {
+      idle = entry;
+      continue;
+    }
+    const bool between = betweenRequests(entry->second), idleBetween = betweenRequests(idle->second);
+    if (between != idleBetween ? between : entry->second.lastProgress < idle->second.lastProgress) idle = entry;
+  }
   if (idle != connections_.end()) drop(idle->first);
 }
 
@@ -260,6 +291,7 @@ bool TW32CopyDataServer::serve(int fd, TConnection& connection) {
   const int32_t answer = header.cbData > W32_COPYDATA_MAX_DATA ? 0 : dispatch_(header.dwData, record);
   if (closed_) return false;  // the window went away while serving
   connection.lastProgress = TClock::now();
+  connection.answered = true;
   unsigned char reply[W32_COPYDATA_ANSWER_SIZE];
   w32_putLittleEndian32(reply, static_cast<uint32_t>(answer));
   connection.out.insert(connection.out.end(), reply, reply + sizeof(reply));

@@ -4,7 +4,6 @@
 
 #include <linux_64bit_types.h>
 #include <windows.h>
-#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -72,22 +71,34 @@ std::shared_ptr<const TW32ProfileFile> profileFile(const char* fileName) {
   return lastFile.file;
 }
 
-// Blanks and control characters, an optional sign, then "0x" and hex digits
-// or decimal digits, up to the first other character. The number wraps
-// around modulo 2^32 as the result type does.
+// Blanks and control characters, an optional sign, then "0x" and hex
+// digits, "0o" and octal digits, "0b" and binary digits (each prefix in
+// lower case only), or decimal digits, up to the first character that is no
+// digit of the base. The number wraps around modulo 2^32 as the result type
+// does.
 UINT intOf(const std::string& text) {
   size_t at = 0;
   while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ') ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  UINT value = 0;
+  UINT base = 10;
   if (text.compare(at, 2, "0x") == 0) {
-    for (at += 2; at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])); ++at) {
-      const char c = text[at];
-      value = value * 16u + static_cast<UINT>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-    }
-  } else {
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) value = value * 10u + UINT(text[at] - '0');
+    base = 16;
+  } else if (text.compare(at, 2, "0o") == 0) {
+    base = 8;
+  } else if (text.compare(at, 2, "0b") == 0) {
+    base = 2;
+  }
+  if (base != 10) at += 2;
+  UINT value = 0;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    const UINT digit = c >= '0' && c <= '9'   ? UINT(c - '0')
+                       : c >= 'a' && c <= 'z' ? UINT(c - 'a' + 10)
+                       : c >= 'A' && c <= 'Z' ? UINT(c - 'A' + 10)
+                                              : base;
+    if (digit >= base) break;
+    value = value * base + digit;
   }
   return negative ? 0u - value : value;
 }

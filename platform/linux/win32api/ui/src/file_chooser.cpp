@@ -10,6 +10,7 @@
 #include <string>
 
 #include "display.h"
+#include "typed_path.h"
 
 namespace {
 
@@ -44,18 +45,21 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA dialog) {
   if (dialog->nFilterIndex > 0) chooser.filter_value(static_cast<int>(dialog->nFilterIndex) - 1);
   const std::string preset(dialog->lpstrFile, strnlen(dialog->lpstrFile, dialog->nMaxFile));
   if (!preset.empty()) chooser.value(preset.c_str());
+  const TW32TypedPathField typedPaths(chooser);
   for (;;) {
     chooser.show();
     while (chooser.shown()) Fl::wait();
-    const char* picked = chooser.value();
-    if (!picked) return FALSE;
-    if ((dialog->Flags & OFN_FILEMUSTEXIST) && !isFile(picked)) {
-      fl_alert("%s\nFile not found.\nCheck the file name and try again.", picked);
+    const char* value = chooser.value();
+    if (!value) return FALSE;
+    const char* shown = chooser.directory();
+    const std::string picked = w32_typedPath(shown ? shown : "", value);
+    if ((dialog->Flags & OFN_FILEMUSTEXIST) && !isFile(picked.c_str())) {
+      fl_alert("%s\nFile not found.\nCheck the file name and try again.", picked.c_str());
       continue;
     }
-    const size_t length = std::strlen(picked);
+    const size_t length = picked.size();
     if (length + 1 > dialog->nMaxFile) return FALSE;
-    std::memcpy(dialog->lpstrFile, picked, length + 1);
+    std::memcpy(dialog->lpstrFile, picked.c_str(), length + 1);
     setOffsets(dialog, dialog->lpstrFile);
     return TRUE;
   }

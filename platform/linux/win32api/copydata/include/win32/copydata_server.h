@@ -5,7 +5,8 @@
 // A record above the size limit is read and dropped, and answered with 0.
 // Clients that stall cannot hold the window: a connection that has not
 // completed a request within the stall limit is closed, and a new client over
-// the connection limit takes the place of the connection idle the longest.
+// the connection limit takes the place of the connection idle the longest,
+// once the connections whose clients have hung up are closed.
 #include <sys/types.h>
 
 #include <chrono>
@@ -57,6 +58,7 @@ class TW32CopyDataServer {
     uint32_t dropping = 0;
     std::vector<unsigned char> out;
     int watched = 0;
+    bool answered = false;            // a request of it has been served
     TClock::time_point lastProgress;  // accepted, or its last request served
   };
 
@@ -67,6 +69,10 @@ class TW32CopyDataServer {
   void onConnectionReady(int fd);
   void onStallCheck();
   bool stalled(const TConnection& connection, TClock::time_point now) const;
+  // Serves what has come in on every connection and closes those whose
+  // clients have hung up.
+  void serveEveryConnection();
+  static bool betweenRequests(const TConnection& connection);
   void dropLongestIdle();
   void checkStallsWhileConnected();
   enum class TRead { READ, WOULD_BLOCK, ENDED };
