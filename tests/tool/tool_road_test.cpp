@@ -165,13 +165,15 @@ TEST_F(ToolRoad, AFailedReopenEndsTheRun) {
 }
 
 // The controller's verdict on a START comes late: held back until its next
-// packet and 100 ms after that, past the wait for the START's answer, while
+// packet and 50 ms after that, past the wait for the START's answer, while
 // it reports every 200 ms. The writer's start and the tool's fail; the
 // status dumped after the tool's start is read from an information report,
-// although the late verdict (20 / 46) comes first.
+// although the late verdict (20 / 46) comes first. (After the writer's
+// close the verdict comes early in the 250 ms in which the controller must
+// fall silent, so that the close still holds.)
 TEST_F(ToolRoad, TheStatusAfterALateStartVerdictIsTheControllers) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_FAULTS", "late_start:100"}, {"QDXSIM_REPORT_MS", "200"}});
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_FAULTS", "late_start:50"}, {"QDXSIM_REPORT_MS", "200"}});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + RefusedAtTheStart(Programming(file)) +
                          "Starting Tolvane... Fail\n" + RUNNING + CLOSED);
