@@ -1,10 +1,13 @@
 // qdx_analyzer: prints the settings block of an S-record controller image.
+#include "closed_output.h"
 #include "input_plugin.h"
 #include "settings_listing.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
+  // A reader that stops early (`| head`) does not change the exit status.
+  plat_outliveClosedOutput();
   if (argc != 2) {
     printf("Usage: qdx_analyzer <input file.s19>\n");
     return 1;

@@ -10,11 +10,13 @@ namespace {
 using testkit::TChildRun;
 using testkit::TTempDir;
 
-// Runs the analyzer of the build tree with `arguments`.
-TChildRun runAnalyzer(const std::vector<std::string>& arguments) {
+// Runs the analyzer of the build tree with `arguments`; its standard
+// output is read to its end, or for `outputLines` lines.
+TChildRun runAnalyzer(const std::vector<std::string>& arguments, int outputLines = -1) {
   testkit::TChildRequest request;
   request.program = TOLVANE_ANALYZER;
   request.args = arguments;
+  request.outputLines = outputLines;
   return testkit::RunChild(request);
 }
 
@@ -83,6 +85,14 @@ TEST_P(AnalyzerImages, PrintAndExitWithTheirStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Images, AnalyzerImages, testing::ValuesIn(imageCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// `qdx_analyzer image.s19 | head -n 0`: every line goes to a reader that
+// has gone, and the exit status stays the analyzer's own.
+TEST(AnalyzerOutput, AReaderThatHasGoneLeavesTheStatus) {
+  TTempDir dir;
+  EXPECT_EQ(runAnalyzer({std::string(TOLVANE_ANALYZER_FIXTURES) + "/settings.s19"}, 0).status, 0);
+  EXPECT_EQ(runAnalyzer({dir.File("missing.s19")}, 0).status, 1);
+}
 
 TEST(AnalyzerFiles, MissingFileIsALoadError) {
   TTempDir dir;

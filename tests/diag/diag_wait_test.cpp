@@ -15,15 +15,6 @@ class DiagReports : public TDiagTest {
   void Unread() { ASSERT_TRUE(diag->SendDiagBuffer(DIAG_PKT_RESET, 1, false)); }
 };
 
-TEST_F(DiagReports, AMalformedReportDoesNotEndAWait) {
-  ASSERT_NO_FATAL_FAILURE(Open({{"QDXSIM_FAULTS", "short_report"}}));
-  ASSERT_NO_FATAL_FAILURE(Unread());
-  TDiagResp out{};
-  EXPECT_TRUE(diag->ReadResponse(&out));
-  EXPECT_EQ(out.respCode, DIAG_RESP_OK) << "the answer behind the 63-byte report";
-  EXPECT_EQ(traffic.reads, 2);
-}
-
 TEST_F(DiagReports, AMalformedReportIsStoredAsAnError) {
   ASSERT_NO_FATAL_FAILURE(Open({{"QDXSIM_FAULTS", "short_only"}}));
   ASSERT_NO_FATAL_FAILURE(Unread());
@@ -71,6 +62,63 @@ TEST_F(DiagReports, GetDiagResponseCountsItsPolls) {
   EXPECT_EQ(diag->GetDiagResponse(), -1);
   EXPECT_EQ(traffic.reads, 250);
 }
+
+struct TReadCase {
+  const char* name;
+  TStandinEnv env;
+  bool answerFirst;  // a packet's answer is queued, unread
+  bool entry;        // then an entry into diagnostic mode, its information report queued behind
+  bool result;
+  int code;  // of the report copied out
+  int reads;
+};
+
+std::ostream& operator<<(std::ostream& out, const TReadCase& c) { return out << c.name; }
+
+class DiagReadResponse : public DiagReports, public ::testing::WithParamInterface<TReadCase> {};
+
+// The status read takes an information report alone: what comes before it
+// (an answer read late, a report cut short, one of another id) is passed
+// over, within the read's bound of 250 polls.
+TEST_P(DiagReadResponse, TakesAnInformationReport) {
+  const TReadCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Open(c.env));
+  if (c.answerFirst) {
+    ASSERT_NO_FATAL_FAILURE(Unread());
+  }
+  if (c.entry) {
+    const unsigned char entry[64] = {DIAG_REPORT_ID, DIAG_PKT_MODE, DIAG_MODE_INFO};
+    ASSERT_EQ(hidio_write(dev, entry, sizeof entry), 64);
+  }
+  traffic.Clear();
+  TDiagResp out{};
+  EXPECT_EQ(diag->ReadResponse(&out), c.result);
+  EXPECT_EQ(out.respCode, c.code);
+  EXPECT_EQ(traffic.reads, c.reads);
+  if (c.code == DIAG_RESP_ERROR) {
+    EXPECT_EQ(out.statusWord, DIAG_CODE_BAD_REPORT);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, DiagReadResponse,
+    ::testing::Values(
+        TReadCase{"information_report", {}, false, true, true, DIAG_RESP_INFO, 1},
+        // A verdict on START that came past its wait is no status.
+        TReadCase{"behind_an_answer_that_came_late", {}, true, true, true, DIAG_RESP_INFO, 2},
+        TReadCase{
+            "behind_a_report_cut_short", {{"QDXSIM_FAULTS", "short_report"}}, false, true, true, DIAG_RESP_INFO, 2},
+        TReadCase{"among_reports_of_another_id", {{"QDXSIM_FAULTS", "foreign"}}, true, true, true, DIAG_RESP_INFO, 3},
+        // The answer passed over is not stored: nothing was.
+        TReadCase{"no_information_report_within_the_bound", {}, true, false, false, 0, 251},
+        TReadCase{"information_reports_cut_short",
+                  {{"QDXSIM_FAULTS", "short_only"}},
+                  false,
+                  true,
+                  false,
+                  DIAG_RESP_ERROR,
+                  250}),
+    [](const ::testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.name); });
 
 struct TBusyCase {
   const char* name;

@@ -3,6 +3,7 @@
 // QDX controller run unchanged against the controller model.
 #include <fcntl.h>
 #include <hidapi.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,8 @@ constexpr unsigned short diag_usage = 0xFF00;
 constexpr unsigned short interface_usage_page = 0x0001;
 constexpr unsigned short interface_usage = 0x0004;
 constexpr size_t max_report = 64;
+// The longest a held open or write waits for the output's reader to go.
+constexpr auto hold_bound = std::chrono::seconds(30);
 
 std::mutex lock;
 std::shared_ptr<TSimWorld> world_now;
@@ -173,8 +176,22 @@ TSimText device_string(const hid_device* dev, int index) {
   return text;
 }
 
+// Faults hold_open and hold_write: the program waits until its standard
+// output has lost its reader (the writing end of a pipe whose reading end is
+// closed shows POLLERR), so that a test closes the output at a chosen point
+// of a run without racing it. Bounded, so that no test can hang on it.
+void hold_for_closed_output() {
+  const auto deadline = std::chrono::steady_clock::now() + hold_bound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd output{STDOUT_FILENO, 0, 0};
+    if (poll(&output, 1, 0) > 0 && (output.revents & (POLLERR | POLLNVAL))) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 hid_device* open_index(const std::shared_ptr<TSimWorld>& bus, int index, const char* path) {
   const TSimOpen result = bus->Open(index);
+  if (bus->Config().faults.holdOpen.Contains(bus->Opens())) hold_for_closed_output();
   const bool ok = result == TSimOpen::Ok;
   bus->Record().Line("open " + std::to_string(index) + (ok ? " ok " : " fail ") + (path ? path : "-"));
   if (!ok) {
@@ -312,6 +329,7 @@ TOLVANE_EXPORT int hid_write(hid_device* dev, const unsigned char* data, size_t 
   const bool usable = data && length > 0 && length <= max_report;
   // Every write counts for the faults that name writes by their ordinal.
   const TSimWrite counted = bus.Write(dev->index);
+  if (bus.Config().faults.holdWrite.Contains(bus.Writes())) hold_for_closed_output();
   const TSimWrite fate = usable ? counted : TSimWrite::Failed;
   const bool fails = fate == TSimWrite::Failed;
   const int result = fails ? -1 : static_cast<int>(length);

@@ -106,6 +106,8 @@ void add_fault(TSimFaults& faults, const std::string& token) {
     faults.unnumbered = true;
   else if (!flag && name == "refuse")
     add_command(faults.refuse, value);
+  else if (!flag && name == "refuse_once")
+    add_command(faults.refuseOnce, value);
   else if (!flag && name == "misconfirm")
     add_command(faults.misconfirm, value);
   else if (!flag && name == "block_error")
@@ -124,6 +126,13 @@ void add_fault(TSimFaults& faults, const std::string& token) {
     faults.hostPauseMs = static_cast<unsigned>(number(value, "host_pause", 60000));
   else if (!flag && name == "late_packets")
     faults.latePacketsMs = static_cast<unsigned>(number(value, "late_packets", 60000));
+  else if (!flag && name == "late_start") {
+    faults.lateStart = true;
+    faults.lateStartMs = static_cast<unsigned>(number(value, "late_start", 60000));
+  } else if (!flag && name == "hold_write")
+    add_ordinal(faults.holdWrite, value, "hold_write");
+  else if (!flag && name == "hold_open")
+    add_ordinal(faults.holdOpen, value, "hold_open");
   else
     fail("unknown fault '" + token + "' in QDXSIM_FAULTS");
 }

@@ -29,6 +29,7 @@ struct TSimFaults {
   bool foreign = false;              // a report with id 3 after every report
   bool deaf = false;                 // takes no output report: writes fail (Linux) or pile up unread (Windows)
   std::set<std::string> refuse;      // commands answered with an error
+  std::set<std::string> refuseOnce;  // commands answered with an error the first time only
   std::set<std::string> misconfirm;  // commands confirmed wrongly
   std::set<unsigned> blockErrors;    // 1-based load blocks since the last erase that fail
   TSimOrdinals writeFail;
@@ -43,6 +44,16 @@ struct TSimFaults {
   // the host is held up between clearing its queue and writing: what fell
   // due meanwhile is queued ahead of the packet's answer.
   unsigned latePacketsMs = 0;
+  // The verdict on a START is not sent with its answer: it waits for the
+  // controller's next packet and falls due this many milliseconds after it,
+  // behind that packet's answer (past any wait for the START's answer).
+  bool lateStart = false;
+  unsigned lateStartMs = 0;
+  // Linux: these writes and opens of the process wait, before the controller
+  // sees them, until the process's standard output has lost its reader, so
+  // that a test can close the output at a chosen point of a run.
+  TSimOrdinals holdWrite;
+  TSimOrdinals holdOpen;
   TSimOrdinals preparsedFail;  // Windows: these opens fail at HidD_GetPreparsedData
   TSimOrdinals capsFail;       // Windows: these opens fail at HidP_GetCaps
 };

@@ -112,10 +112,16 @@ uint64_t TSimController::BusyAt() const {
   return config.faults.busyForever || nextBusyAt < busyEnd ? nextBusyAt : busyEnd;
 }
 
-uint64_t TSimController::NextStatusAt() const { return std::min(BusyAt(), erasePending ? eraseConfirmAt : UINT64_MAX); }
+uint64_t TSimController::NextStatusAt() const {
+  const uint64_t verdictDue = verdictState == TVerdict::Due ? verdictAt : UINT64_MAX;
+  return std::min({BusyAt(), erasePending ? eraseConfirmAt : UINT64_MAX, verdictDue});
+}
 
 void TSimController::SendStatus() {
-  if (erasePending && eraseConfirmAt <= BusyAt()) {
+  if (verdictState == TVerdict::Due && verdictAt <= std::min(BusyAt(), erasePending ? eraseConfirmAt : UINT64_MAX)) {
+    verdictState = TVerdict::None;
+    Send(std::move(heldVerdict));
+  } else if (erasePending && eraseConfirmAt <= BusyAt()) {
     erasePending = false;
     Send(Status(SIM_RESP_OK, SIM_CODE_ERASED));
   } else if (config.faults.busyForever || nextBusyAt < busyEnd) {
@@ -178,6 +184,11 @@ void TSimController::Receive(const uint8_t* data, size_t length, uint64_t now) {
     Send(Status(SIM_RESP_OK, 0));
     return;
   }
+  // A verdict held back falls due behind this packet's answer.
+  if (verdictState == TVerdict::Held) {
+    verdictState = TVerdict::Due;
+    verdictAt = now + config.faults.lateStartMs;
+  }
   const uint8_t header = packet[1];
   switch (header & 0x0F) {
     case SIM_PACKET_DATA: OnData(header, packet + 2, now); break;
@@ -190,7 +201,7 @@ void TSimController::Receive(const uint8_t* data, size_t length, uint64_t now) {
 void TSimController::OnMode(unsigned mode, uint64_t now) {
   Note("mode", std::to_string(mode));
   const char* name = command_name(mode);
-  if (!name || config.faults.refuse.count(name)) {
+  if (!name || config.faults.refuse.count(name) || config.faults.refuseOnce.erase(name)) {
     Send(Status(SIM_RESP_ERROR, mode));
     return;
   }
@@ -251,7 +262,7 @@ void TSimController::Start(bool misconfirm) {
     running = false;
     stopReason = verdict.reason;
     Note("start", "refused " + std::to_string(verdict.reason));
-    Send(Status(SIM_RESP_ERROR, verdict.reason));
+    SendVerdict(Status(SIM_RESP_ERROR, verdict.reason));
     return;
   }
   running = true;
@@ -260,7 +271,16 @@ void TSimController::Start(bool misconfirm) {
   char crc[8];
   std::snprintf(crc, sizeof crc, "%04x", verdict.crc);
   Note("start", "ok " + std::to_string(verdict.words) + " " + crc);
-  Send(Status(SIM_RESP_OK, misconfirm ? SIM_MODE_START : SIM_CODE_STARTED));
+  SendVerdict(Status(SIM_RESP_OK, misconfirm ? SIM_MODE_START : SIM_CODE_STARTED));
+}
+
+void TSimController::SendVerdict(TSimReport report) {
+  if (!config.faults.lateStart) {
+    Send(std::move(report));
+    return;
+  }
+  heldVerdict = std::move(report);
+  verdictState = TVerdict::Held;
 }
 
 void TSimController::OnReset() {

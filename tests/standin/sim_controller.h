@@ -52,6 +52,8 @@ class TSimController {
   void OnData(uint8_t header, const uint8_t* payload, uint64_t now);
   void Erase(bool misconfirm, uint64_t now);
   void Start(bool misconfirm);
+  // Sends a START's verdict, or holds it back (fault late_start).
+  void SendVerdict(TSimReport report);
   bool StoreBlock();
   void HostPauses();
 
@@ -74,6 +76,13 @@ class TSimController {
 
   bool erasePending = false;
   uint64_t eraseConfirmAt = 0;
+
+  // A START's verdict held back (fault late_start): waiting for the next
+  // packet, then due at verdictAt.
+  enum class TVerdict { None, Held, Due };
+  TVerdict verdictState = TVerdict::None;
+  TSimReport heldVerdict;
+  uint64_t verdictAt = 0;
 
   std::vector<uint8_t> block;
   int nextPart = 0;

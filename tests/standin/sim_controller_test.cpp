@@ -386,6 +386,36 @@ TEST_F(SimController, RefusedAndMisconfirmedCommands) {
   }
 }
 
+TEST_F(SimController, RefusedOnceThenAnswered) {
+  Build([](TSimConfig& config) { config.faults.refuseOnce.insert("close"); });
+  Mode(SIM_MODE_CLOSE, 0);
+  EXPECT_EQ(code_of(Answer(0)), SIM_RESP_ERROR);
+  Mode(SIM_MODE_CLOSE, 1);
+  EXPECT_EQ(code_of(Answer(1)), SIM_RESP_OK);
+}
+
+// The verdict on a START waits for the next packet and comes behind its
+// answer, the delay after it; the start itself takes effect at once.
+TEST_F(SimController, ALateStartVerdictComesAfterTheNextPacket) {
+  Build([](TSimConfig& config) {
+    config.faults.lateStart = true;
+    config.faults.lateStartMs = 100;
+  });
+  Stop(0);
+  const TBytes image = standin_valid_image();
+  Block(0, TBytes(image.begin(), image.begin() + 128), 1);
+  Block(128, TBytes(image.begin() + 128, image.end()), 100);
+  Drain(500);
+  Mode(SIM_MODE_START, 600);
+  EXPECT_TRUE(Drain(5000).empty()) << "no answer until the next packet";
+  EXPECT_TRUE(controller->Running());
+  Mode(SIM_MODE_CLOSE, 6000);
+  EXPECT_EQ(word_of(Answer(6099)), unsigned(SIM_MODE_CLOSE));
+  const TSimReport verdict = Answer(6100);
+  EXPECT_EQ(code_of(verdict), SIM_RESP_OK);
+  EXPECT_EQ(word_of(verdict), 46u);
+}
+
 TEST_F(SimController, ReportsSentWhileClosedAreLost) {
   Build();
   Mode(SIM_MODE_STOP, 0);

@@ -59,6 +59,8 @@ class TSimWorld {
   unsigned Opens() const { return opens; }
   // Counts a write to the controller and tells what becomes of it.
   TSimWrite Write(int index);
+  // How many writes there have been: the ordinal of the last one.
+  unsigned Writes() const { return writes; }
   // Vanished (fault vanish): every later read, write and open fails.
   bool Gone(int index) const { return gone[index]; }
   // Dumps the flash of the controllers still held open (at exit).

@@ -12,6 +12,18 @@ bool StartsWithAny(const std::string& text, const std::vector<std::string>& pref
 
 }  // namespace
 
+bool EnoughLines(std::string& text, int lines) {
+  if (lines < 0) return false;
+  size_t end = 0;
+  for (int line = 0; line < lines; ++line) {
+    end = text.find('\n', end);
+    if (end == std::string::npos) return false;
+    ++end;
+  }
+  text.resize(end);
+  return true;
+}
+
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& dropped,
                                           const std::vector<std::string>& added) {
   std::vector<std::string> entries;

@@ -22,6 +22,10 @@ struct TChildRequest {
   std::vector<std::string> environment = ChildEnvironment();
   std::string input;  // standard input, closed after it; at most a pipe's worth (64 KiB)
   int timeoutMs = 60000;
+  // Below 0: standard output is read to its end. Otherwise its reader closes
+  // it after that many lines, as `| head -n` does (0: before the child
+  // starts), and `out` holds those lines; the child's later writes there fail.
+  int outputLines = -1;
 };
 
 struct TChildRun {
@@ -33,5 +37,9 @@ struct TChildRun {
 };
 
 TChildRun RunChild(const TChildRequest& request);
+
+// For the platforms' RunChild: true when text holds `lines` lines or more
+// (lines not below 0), and then cuts it after the last of them.
+bool EnoughLines(std::string& text, int lines);
 
 }  // namespace testkit

@@ -10,10 +10,25 @@ testkit::TChildRun TToolTest::Run(const std::vector<std::string>& args, const TT
   request.program = program;
   request.args = args;
   request.env = env;
+  request.input = input;
+  return Launch(request);
+}
+
+testkit::TChildRun TToolTest::RunReadingLines(const std::vector<std::string>& args, const TToolEnv& env, int lines,
+                                              const std::string& input) {
+  TRunRequest request;
+  request.program = QDXTEST_TOOL;
+  request.args = args;
+  request.env = env;
+  request.input = input;
+  request.outputLines = lines;
+  return Launch(request);
+}
+
+testkit::TChildRun TToolTest::Launch(TRunRequest request) {
   request.env.emplace_back("QDXSIM_RECORD", folder.File("record.txt"));
   request.env.emplace_back("QDXSIM_FLASH_OUT", folder.File("flash.bin"));
   request.env.emplace_back("QDXSIM_DEVICE_DIR", folder.File(STANDIN_DEVICE_FOLDER));
-  request.input = input;
   testkit::TChildRun run = tooltest_run(request);
   EXPECT_FALSE(run.timedOut) << run.out;
   EXPECT_EQ(run.err, "");

@@ -18,6 +18,9 @@ class TToolTest : public ::testing::Test {
   // QDXSIM_FLASH_OUT and QDXSIM_DEVICE_DIR are added to env.
   testkit::TChildRun Run(const std::vector<std::string>& args, const TToolEnv& env = {}, const std::string& input = "",
                          const std::string& program = QDXTEST_TOOL);
+  // The quiet build, whose standard output's reader goes after `lines` lines.
+  testkit::TChildRun RunReadingLines(const std::vector<std::string>& args, const TToolEnv& env, int lines,
+                                     const std::string& input = "");
 
   // A tree of the installed layout in the case's folder: the tool (a copy,
   // so that it finds the library folder from its own bin/) and the given
@@ -33,6 +36,9 @@ class TToolTest : public ::testing::Test {
   std::string DevicePath(int controller = 0) const { return standin_device_path(folder, controller); }
 
   testkit::TTempDir folder;
+
+ private:
+  testkit::TChildRun Launch(TRunRequest request);
 };
 
 namespace tooltest {

@@ -4,6 +4,8 @@
 // fail on the way, after which the run goes on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "corrupted_image.h"
 #include "sim_world.h"
 #include "tool_fixture.h"
@@ -55,6 +57,13 @@ class ToolRoad : public TToolTest {
   TBytes image;
 };
 
+// The writer's dialogue with its START refused or unanswered: "Fail", and the failed road.
+std::string RefusedAtTheStart(std::string programming) {
+  programming.replace(programming.find("OK\nClosing diag... OK\nQDX programming successful!"), std::string::npos,
+                      "Fail\nClosing diag... OK\nQDX programming fail!\n");
+  return programming;
+}
+
 class ToolRoadAtPeriod : public ToolRoad, public ::testing::WithParamInterface<unsigned> {};
 
 // The controller sends information reports from the tool's first entry into
@@ -104,9 +113,7 @@ TEST_F(ToolRoad, ACorruptedImageIsRefusedAtTheStart) {
   const std::string file = File("corrupted.s19");
   const testkit::TChildRun run = Run({"-r", file});
   EXPECT_EQ(run.status, 1);
-  std::string refused = Programming(file);
-  refused.replace(refused.find("OK\nClosing diag... OK\nQDX programming successful!"), std::string::npos,
-                  "Fail\nClosing diag... OK\nQDX programming fail!\n");
+  const std::string refused = RefusedAtTheStart(Programming(file));
   // The erase took the shipped ladder, and no start brought one.
   TStatus crcStop = Stopped("CRC_ERROR(2) /PLC stopped due to ladder code CRC error./");
   crcStop.shipped = false;
@@ -114,6 +121,19 @@ TEST_F(ToolRoad, ACorruptedImageIsRefusedAtTheStart) {
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + refused + "Starting Tolvane... Fail\n" +
                          crcError + CLOSED);
   EXPECT_EQ(Events("start", 1), (std::vector<std::string>{"refused", "refused"}));
+}
+
+// Only the writer's close is refused: the writer says so, but its road
+// succeeded, and the tool's own close after the reopen decides the status.
+TEST_F(ToolRoad, AfterTheWritersRefusedCloseTheToolsOwnDecides) {
+  const std::string file = File("image.s19");
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_FAULTS", "refuse_once:close"}});
+  std::string programming = Programming(file);
+  const std::string writersClose = "Closing diag... OK\nQDX programming successful!";
+  programming.replace(programming.find(writersClose), writersClose.size(),
+                      "Closing diag... Fail\nQDX programming successful!");
+  EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + programming + START + CLOSED);
+  EXPECT_EQ(run.status, 0);
 }
 
 TEST_F(ToolRoad, ProgramsTheSelectedControllerOfTwo) {
@@ -148,6 +168,73 @@ TEST_F(ToolRoad, AFailedReopenEndsTheRun) {
             Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + Programming(file) + "Cannot reopen the device!\n");
   EXPECT_EQ(Events("mode", 1), (std::vector<std::string>{"42", "48", "42", "48", "44", "47", "40"}));
 }
+
+// The controller's verdict on a START comes late: held back until its next
+// packet and 50 ms after that, past the wait for the START's answer, while
+// it reports every 200 ms. The writer's start and the tool's fail; the
+// status dumped after the tool's start is read from an information report,
+// although the late verdict (20 / 46) comes first. (After the writer's
+// close the verdict comes early in the 250 ms in which the controller must
+// fall silent, so that the close still holds.)
+TEST_F(ToolRoad, TheStatusAfterALateStartVerdictIsTheControllers) {
+  const std::string file = File("image.s19");
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_FAULTS", "late_start:50"}, {"QDXSIM_REPORT_MS", "200"}});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + RefusedAtTheStart(Programming(file)) +
+                         "Starting Tolvane... Fail\n" + RUNNING + CLOSED);
+  // The tool read the late verdict after its last entry into diagnostic mode.
+  std::vector<std::string> afterEntry;
+  bool entered = false;
+  for (const TRecordLine& line : Record()) {
+    if (line.event == "mode") {
+      entered = line.fields.at(1) == "42";
+      if (entered) afterEntry.clear();
+    } else if (line.event == "report" && entered) {
+      afterEntry.push_back(line.fields.at(1).substr(0, 8));
+    }
+  }
+  EXPECT_NE(std::find(afterEntry.begin(), afterEntry.end(), "02142e00"), afterEntry.end()) << "code 20, word 46";
+  ExpectFlashHoldsTheImage(File("flash.bin"));
+}
+
+struct TClosedOutputCase : tooltest::TNamedCase {
+  std::string lastRead;  // the last line read before the reader of standard output goes
+  std::string hold;      // the stand-in holds the run there until the reader has gone
+};
+
+class ToolRoadOutputClosed : public ToolRoad, public ::testing::WithParamInterface<TClosedOutputCase> {};
+
+// `qdx_tool -r image.s19 | head -n <lines>`: standard output loses its
+// reader at a point of the road, and the run goes on to its end all the
+// same, what it prints later dropped: the controller holds the image, is
+// started and out of diagnostic mode, and the status is the run's.
+TEST_P(ToolRoadOutputClosed, TheRunGoesOnToItsEnd) {
+  const std::string file = File("image.s19");
+  const std::string whole = Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + Programming(file) + START + CLOSED;
+  const size_t at = whole.find(GetParam().lastRead + "\n");
+  ASSERT_NE(at, std::string::npos);
+  const std::string read = whole.substr(0, at + GetParam().lastRead.size() + 1);
+  const int lines = static_cast<int>(std::count(read.begin(), read.end(), '\n'));
+  const testkit::TChildRun run = RunReadingLines({"-r", file}, {{"QDXSIM_FAULTS", GetParam().hold}}, lines);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, read);
+  ExpectFlashHoldsTheImage(File("flash.bin"));
+  // Started by the writer and by the tool; the tool's close ends the run.
+  EXPECT_EQ(Events("start", 1), (std::vector<std::string>{"ok", "ok"}));
+  EXPECT_EQ(Events("mode", 1), (std::vector<std::string>{"42", "48", "42", "48", "44", "47", "40", "47", "42", "40"}));
+  EXPECT_EQ(Events("close", 0).size(), 3u);
+}
+
+// Writes 1 to 3 are the tool's entry, stop and entry; the writer's stop is
+// write 4, its erase write 5, and each load block three writes from 6 on.
+// The tool's reopen after programming is the third open.
+INSTANTIATE_TEST_SUITE_P(
+    Points, ToolRoadOutputClosed,
+    ::testing::Values(TClosedOutputCase{{"before_the_erase"}, "Stopping QDX ... OK", "hold_write:5"},
+                      TClosedOutputCase{{"during_the_load"}, "Erasing code ... OK", "hold_write:9"},
+                      TClosedOutputCase{
+                          {"after_programming_successful"}, "QDX programming successful!", "hold_open:3"}),
+    tooltest::TCaseName());
 
 struct TArgumentsCase : tooltest::TNamedCase {
   std::vector<std::string> args;

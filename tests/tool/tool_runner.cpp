@@ -14,5 +14,6 @@ testkit::TChildRun tooltest_run(const TRunRequest& request) {
   child.environment = tooltest_child_env(request.env, request.standin);
   child.input = request.input;
   child.timeoutMs = request.timeoutMs;
+  child.outputLines = request.outputLines;
   return testkit::RunChild(child);
 }

@@ -17,6 +17,7 @@ struct TRunRequest {
   bool standin = true;  // LD_PRELOAD the controller stand-in
   std::string input;    // standard input, closed after it
   int timeoutMs = 60000;
+  int outputLines = -1;  // not below 0: the lines read before standard output's reader goes
 };
 
 testkit::TChildRun tooltest_run(const TRunRequest& request);

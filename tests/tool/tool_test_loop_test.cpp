@@ -75,6 +75,16 @@ TEST_F(ToolTestLoop, EndsAtSpaceOrTheEndOfInputAndDoesNothingElse) {
   }
 }
 
+// `qdx_tool -t | head -n 0`: the loop runs as the keys say, its lines dropped.
+TEST_F(ToolTestLoop, AClosedOutputDoesNotEndTheLoop) {
+  const testkit::TChildRun run = RunReadingLines({"-t"}, {{"QDXSIM_READ_BOUND_MS", "100"}}, 0, "12 ");
+  EXPECT_EQ(run.status, 0);
+  std::vector<std::string> sent;
+  for (const std::string& written : Events("write", 2)) sent.push_back(written.substr(0, 4));
+  EXPECT_EQ(sent, (std::vector<std::string>{"0101", "0102"})) << "the reports of keys 1 and 2";
+  EXPECT_EQ(Events("close", 0).size(), 1u);
+}
+
 // A controller that sends nothing: each read gives up after a while, so a
 // key pressed meanwhile is seen (a read that waited for the next report
 // would hold the loop for as long as the controller keeps silent).

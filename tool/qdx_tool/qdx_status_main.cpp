@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "closed_output.h"
 #include "console_say.h"
 #include "device_listing.h"
 #include "hid_exclusive.h"
@@ -78,6 +79,10 @@ int finish(bool succeeded) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A run stopped halfway because its output went (`| head`, `| grep -q`)
+  // would leave the controller stopped, erased or in diagnostic mode: the
+  // run, the device writer's part of it included, goes on to its end.
+  plat_outliveClosedOutput();
   // Device strings are wide: let them print in the user's character set.
   std::setlocale(LC_CTYPE, "");
   qdx_startTrace();

@@ -45,7 +45,8 @@ void TQDXDiagIf::ClearDiagBufOut() { std::memset(diagBufOut, 0, sizeof diagBufOu
 // decide a wait that looks at the stored code. Nor may an information report,
 // whole or cut short, where another answer is awaited: the controller sends
 // them at any moment while in diagnostic mode, also between a packet and its
-// answer, and one stored there would stand in for the answer.
+// answer, and one stored there would stand in for the answer. Where only an
+// information report will do, every other report is passed over alike.
 TQDXDiagIf::TPoll TQDXDiagIf::Poll(TInformation information) {
   const TPoll poll = Take(information);
   if (poll == TPoll::Empty) ms_sleep(1);
@@ -59,7 +60,8 @@ TQDXDiagIf::TPoll TQDXDiagIf::Take(TInformation information) {
   if (got <= 0) return TPoll::Empty;
   if (report[0] != DIAG_REPORT_ID) return TPoll::Foreign;
   const size_t length = std::min(static_cast<size_t>(got), sizeof report);
-  if (length > 1 && report[1] == DIAG_RESP_INFO && information == TInformation::PassedOver) return TPoll::Passed;
+  const bool isInformation = length > 1 && report[1] == DIAG_RESP_INFO;
+  if (isInformation ? information == TInformation::PassedOver : information == TInformation::Only) return TPoll::Passed;
   std::memcpy(&resp, report, length);
   if (length == DIAG_REPORT_SIZE) return TPoll::Valid;
   resp.respCode = DIAG_RESP_ERROR;
@@ -117,9 +119,12 @@ bool TQDXDiagIf::WaitDiagNotBusy(unsigned ms) {
   }
 }
 
+// The status comes from an information report alone: an answer to an
+// earlier packet that came late (a START verdict past its wait's bound) is
+// none of the controller's state.
 bool TQDXDiagIf::ReadResponse(TDiagResp* out) {
   if (!out) return false;
-  bool valid = PollForValid(default_polls, TInformation::Answers);
+  bool valid = PollForValid(default_polls, TInformation::Only);
   *out = resp;
   return valid;
 }

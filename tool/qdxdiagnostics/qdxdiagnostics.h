@@ -20,7 +20,8 @@ class TQDXDiagIf {
   bool FlushBuffers();
   bool WaitForDiagRespCode(DIAG_CONSTANTS code, unsigned ms);
   bool WaitDiagNotBusy(unsigned ms);
-  // Waits for one further valid report; out receives the stored report either way.
+  // Waits for one further information report, passing over the other
+  // reports; out receives the stored report either way.
   bool ReadResponse(TDiagResp* out);
 
   bool SendDiagBuffer(DIAG_CONSTANTS type, int len, bool wait);
@@ -36,8 +37,8 @@ class TQDXDiagIf {
   // What became of a send.
   enum class TSent { Accepted, NotWritten, Unanswered, Refused };
   // Whether an information report is an answer to what is waited for: it
-  // answers only DIAG_MODE_INFO.
-  enum class TInformation { Answers, PassedOver };
+  // answers only DIAG_MODE_INFO; the status read takes nothing else.
+  enum class TInformation { Answers, PassedOver, Only };
 
   // One read; an empty one sleeps 1 ms.
   TPoll Poll(TInformation information);

@@ -58,6 +58,11 @@ TChildRun RunChild(const TChildRequest& request) {
   // pipe, so writing it cannot block.
   if (!request.input.empty()) (void)!write(in[1], request.input.data(), request.input.size());
   close(in[1]);
+  // A reader that reads no line is gone before the child writes.
+  if (request.outputLines == 0) {
+    close(out[0]);
+    out[0] = -1;
+  }
   const pid_t child = fork();
   if (child == 0) {
     dup2(in[0], STDIN_FILENO);
@@ -68,14 +73,15 @@ TChildRun RunChild(const TChildRequest& request) {
   }
   CloseAll({in[0], out[1], err[1]});
   if (child < 0) {
-    CloseAll({out[0], err[0]});
+    if (out[0] >= 0) close(out[0]);
+    close(err[0]);
     return run;
   }
 
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
-  int openPipes = 2;
+  int openPipes = out[0] >= 0 ? 2 : 1;
   while (openPipes > 0) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -91,6 +97,11 @@ TChildRun RunChild(const TChildRequest& request) {
       const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
       if (got > 0) {
         sinks[i]->append(buffer, static_cast<size_t>(got));
+        if (i == 0 && EnoughLines(run.out, request.outputLines)) {
+          close(fds[i].fd);
+          fds[i].fd = -1;
+          --openPipes;
+        }
       } else {
         close(fds[i].fd);
         fds[i].fd = -1;

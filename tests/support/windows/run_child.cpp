@@ -33,16 +33,25 @@ std::string QuoteArgument(const std::string& arg) {
   return quoted;
 }
 
-// What a pipe delivers until its last writer closes it.
+// What a pipe delivers until its last writer closes it, or until `lines`
+// lines (not below 0) have come: then the pipe is closed here.
 struct TDrain {
   HANDLE pipe = nullptr;
   std::string text;
+  int lines = -1;
 
   static DWORD WINAPI Run(void* self) {
     TDrain& drain = *static_cast<TDrain*>(self);
     char buffer[4096];
     DWORD got = 0;
-    while (ReadFile(drain.pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) drain.text.append(buffer, got);
+    while (ReadFile(drain.pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+      drain.text.append(buffer, got);
+      if (EnoughLines(drain.text, drain.lines)) {
+        CloseHandle(drain.pipe);
+        drain.pipe = nullptr;
+        break;
+      }
+    }
     return 0;
   }
 };
@@ -99,6 +108,11 @@ TChildRun Launch(std::string commandLine, const TChildRequest& request, HANDLE i
     CloseAll({outRead, outWrite, errRead, errWrite});
     return run;
   }
+  // A reader that reads no line is gone before the child writes.
+  if (request.outputLines == 0) {
+    CloseHandle(outRead);
+    outRead = nullptr;
+  }
   STARTUPINFOEXA startup{};
   startup.StartupInfo.cb = attributes ? sizeof startup : sizeof startup.StartupInfo;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
@@ -130,8 +144,9 @@ TChildRun Launch(std::string commandLine, const TChildRequest& request, HANDLE i
 
   TDrain drains[2];
   drains[0].pipe = outRead;
+  drains[0].lines = request.outputLines;
   drains[1].pipe = errRead;
-  HANDLE readers[2] = {CreateThread(nullptr, 0, TDrain::Run, &drains[0], 0, nullptr),
+  HANDLE readers[2] = {outRead ? CreateThread(nullptr, 0, TDrain::Run, &drains[0], 0, nullptr) : nullptr,
                        CreateThread(nullptr, 0, TDrain::Run, &drains[1], 0, nullptr)};
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.timeoutMs);
   const auto left = [&] {
@@ -151,7 +166,7 @@ TChildRun Launch(std::string commandLine, const TChildRequest& request, HANDLE i
       WaitForSingleObject(reader, INFINITE);
     }
   }
-  CloseAll({readers[0], readers[1], outRead, errRead});
+  CloseAll({readers[0], readers[1], drains[0].pipe, drains[1].pipe});
   DWORD status = 0;
   if (!run.timedOut && GetExitCodeProcess(child.hProcess, &status)) run.status = static_cast<int>(status);
   CloseHandle(child.hProcess);
