@@ -107,8 +107,9 @@ TEST_P(LogsFolderPlanted, LeavesTheCompileSuccessful) {
   EXPECT_FALSE(fs::exists(dir.File("missing.txt")));
   EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(planted)));
   for (const char* dump : kDumps) {
-    if (std::string(dump) != GetParam().dump)
+    if (std::string(dump) != GetParam().dump) {
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.File(std::string("logs/") + dump)))) << dump;
+    }
   }
 }
 

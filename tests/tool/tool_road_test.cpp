@@ -175,10 +175,12 @@ TEST_F(ToolRoad, AFailedReopenEndsTheRun) {
 // status dumped after the tool's start is read from an information report,
 // although the late verdict (20 / 46) comes first. (After the writer's
 // close the verdict comes early in the 250 ms in which the controller must
-// fall silent, so that the close still holds.)
+// fall silent, so that the close still holds; on the stand-in's clock a
+// loaded machine cannot push it past that.)
 TEST_F(ToolRoad, TheStatusAfterALateStartVerdictIsTheControllers) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_FAULTS", "late_start:50"}, {"QDXSIM_REPORT_MS", "200"}});
+  const testkit::TChildRun run =
+      Run({"-r", file}, {{"QDXSIM_FAULTS", "late_start:50"}, {"QDXSIM_REPORT_MS", "200"}, {"QDXSIM_CLOCK", "virtual"}});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + RefusedAtTheStart(Programming(file)) +
                          "Starting Tolvane... Fail\n" + RUNNING + CLOSED);
