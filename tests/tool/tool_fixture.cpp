@@ -6,26 +6,22 @@ namespace fs = std::filesystem;
 
 testkit::TChildRun TToolTest::Run(const std::vector<std::string>& args, const TToolEnv& env, const std::string& input,
                                   const std::string& program) {
+  return Launch(program, args, env, input, -1);
+}
+
+testkit::TChildRun TToolTest::RunReadingLines(const std::vector<std::string>& args, const TToolEnv& env, int lines,
+                                              const std::string& input) {
+  return Launch(QDXTEST_TOOL, args, env, input, lines);
+}
+
+testkit::TChildRun TToolTest::Launch(const std::string& program, const std::vector<std::string>& args,
+                                     const TToolEnv& env, const std::string& input, int outputLines) {
   TRunRequest request;
   request.program = program;
   request.args = args;
   request.env = env;
   request.input = input;
-  return Launch(request);
-}
-
-testkit::TChildRun TToolTest::RunReadingLines(const std::vector<std::string>& args, const TToolEnv& env, int lines,
-                                              const std::string& input) {
-  TRunRequest request;
-  request.program = QDXTEST_TOOL;
-  request.args = args;
-  request.env = env;
-  request.input = input;
-  request.outputLines = lines;
-  return Launch(request);
-}
-
-testkit::TChildRun TToolTest::Launch(TRunRequest request) {
+  request.outputLines = outputLines;
   request.env.emplace_back("QDXSIM_RECORD", folder.File("record.txt"));
   request.env.emplace_back("QDXSIM_FLASH_OUT", folder.File("flash.bin"));
   request.env.emplace_back("QDXSIM_DEVICE_DIR", folder.File(STANDIN_DEVICE_FOLDER));

@@ -38,7 +38,8 @@ class TToolTest : public ::testing::Test {
   testkit::TTempDir folder;
 
  private:
-  testkit::TChildRun Launch(TRunRequest request);
+  testkit::TChildRun Launch(const std::string& program, const std::vector<std::string>& args, const TToolEnv& env,
+                            const std::string& input, int outputLines);
 };
 
 namespace tooltest {
