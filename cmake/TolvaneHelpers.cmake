@@ -65,9 +65,58 @@ function(tolvane_install)
     get_target_property(type ${target} TYPE)
     if(WIN32 AND type STREQUAL "SHARED_LIBRARY")
       set_property(TARGET tolvane_installed_dlls APPEND PROPERTY TOLVANE_DLL_NAMES "$<TARGET_FILE_NAME:${target}>")
+    elseif(NOT WIN32 AND type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      # Decided once every folder has defined the targets it may link (a
+      # deferred call's arguments are expanded when it runs: the name is
+      # put in here).
+      cmake_language(EVAL CODE
+                     "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _tolvane_library_runpath [[${target}]])")
     endif()
   endforeach()
   tolvane_check_imports(${ARGN})
+endfunction()
+
+# The programs' RUNPATH names the library folder as bin/ sees it; from the
+# library folder itself that names no folder. A library finds a library of
+# ours beside it through $ORIGIN, and one that links none gets no RUNPATH.
+function(_tolvane_library_runpath target)
+  _tolvane_links_our_shared_library(${target} links)
+  if(links)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  else()
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "")
+  endif()
+endfunction()
+
+# <out> is TRUE when <target> links, directly or through the static, object
+# and interface libraries it links, a shared library built by this tree.
+function(_tolvane_links_our_shared_library target out)
+  set(pending ${target})
+  set(seen "")
+  set(found FALSE)
+  while(pending AND NOT found)
+    list(POP_FRONT pending current)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(items ${current} ${property})
+      foreach(item IN LISTS items)
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+        if(NOT TARGET "${item}" OR item IN_LIST seen)
+          continue()
+        endif()
+        list(APPEND seen ${item})
+        get_target_property(imported ${item} IMPORTED)
+        get_target_property(type ${item} TYPE)
+        if(imported)
+          continue()
+        elseif(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+          set(found TRUE)
+        else()
+          list(APPEND pending ${item})
+        endif()
+      endforeach()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
 # tolvane_add_gtest(<name> SOURCES <file>... [LIBS <lib>...] [ENV <VAR=value>...])

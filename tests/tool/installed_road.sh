@@ -5,7 +5,8 @@
 # own bin/. The build is <build dir>, or, given a source dir, a fresh build of
 # the deliverables configured with CMAKE_INSTALL_LIBDIR=<library folder> and
 # the options: its install must hold the libraries and plug-ins in that
-# folder and the compiler library's header in include/. The controller
+# folder and the compiler library's header in include/, and each installed
+# ELF file's RUNPATH must name folders of the install. The controller
 # stand-in comes from <build dir>.
 set -eu
 build=$1 libdir=$2
@@ -31,4 +32,5 @@ if [ "$libdir" != lib ] && [ -n "$(find "$prefix/lib" -maxdepth 1 -type f 2>/dev
   echo "FAIL: files in lib/ beside $libdir: $(find "$prefix/lib" -maxdepth 1 -type f)"
   exit 1
 fi
+"$(dirname "$0")/../support/check_runpaths.sh" "$prefix" "$libdir"
 "$(dirname "$0")/../../scripts/road.sh" "$build" "$prefix" "$libdir"
