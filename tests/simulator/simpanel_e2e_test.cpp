@@ -47,6 +47,10 @@ LRESULT request(ULONG_PTR command, const char* name, int16_t value = 0, int32_t 
   return requestBytes(command, &record, sizeof(record));
 }
 
+// Where FLTK's chooser shows its OK button and its list of files, in its window.
+const int sim_chooserOkX = 355, sim_chooserOkY = 357;
+const int sim_chooserListX = 60, sim_chooserSecondRowY = 74;
+
 class TSimpanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,6 +68,17 @@ class TSimpanelTest : public ::testing::Test {
   }
 
   std::string dumpNumber(size_t n) { return sim_clickDump(session, window, n); }
+
+  // Waits for the chooser's OK to be on or off: its label "OK" is drawn
+  // black while it is on, grey while it is off.
+  bool waitForOk(const std::string& chooser, bool on) {
+    return sim_waitUntil(
+        [&] {
+          const int darkest = session.darkestIn(chooser, sim_chooserOkX - 30, sim_chooserOkY - 8, 40, 17);
+          return darkest >= 0 && (darkest < 64) == on;
+        },
+        20000);
+  }
 
   TPanelSession session;
   std::string window;
@@ -209,38 +224,69 @@ TEST_F(TSimpanelTest, FileThatDoesNotExistIsNotTaken) {
 
 // Typed key by key, a path opens its file as in Windows' dialog: absolute,
 // or relative to the folder the chooser shows (at first the panel's own; a
-// folder typed and Enter move into it).
+// folder typed moves into it). Each text is followed by Enter or by a click
+// on OK, which is on exactly while the text names a file or a folder.
 TEST_F(TSimpanelTest, PathTypedIntoTheChooserOpensThatFile) {
-  const std::string folders = "typed/a/b";
   for (const char* folder : {"typed", "typed/a", "typed/a/b"})
     ASSERT_EQ(mkdir(session.dir().File(folder).c_str(), 0700), 0);
+  const std::string absolute = session.dir().File("typed/a/b/absolute.ini");
   struct TTyped {
-    std::vector<std::string> texts;  // each followed by Enter
-    int time;
+    std::string table;               // the file that opens, in the panel's folder
+    std::vector<std::string> texts;  // each followed by Enter or OK
+    bool ok;
   };
   const TTyped cases[] = {
-      {{session.dir().Write(folders + "/absolute.ini", "[sim_Halden_circuit_tables]\n_C_Time_01=21\n")}, 21},
-      {{folders + "/relative.ini"}, 22},
-      {{"./" + folders + "/../b/relative.ini"}, 23},
-      {{"typed/a", "b/relative.ini"}, 24},
+      {"typed/a/b/absolute.ini", {absolute}, false},
+      {"typed/a/b/relative.ini", {"typed/a/b/relative.ini"}, false},
+      {"typed/a/b/relative.ini", {"./typed/a/b/../b/relative.ini"}, false},
+      {"typed/a/b/relative.ini", {"typed/a", "b/relative.ini"}, false},
+      {"twelve.ini", {"twelve.ini"}, true},
+      {"typed/a/b/absolute.ini", {absolute}, true},
+      {"typed/a/b/relative.ini", {"typed/a", "b/relative.ini"}, true},
   };
   size_t dumps = 0;
   for (const TTyped& typed : cases) {
-    if (typed.time != 21)
-      session.dir().Write(folders + "/relative.ini",
-                          "[sim_Halden_circuit_tables]\n_C_Time_01=" + std::to_string(typed.time) + "\n");
+    const std::string time = std::to_string(20 + ++dumps);
+    session.dir().Write(typed.table, "[sim_Halden_circuit_tables]\n_C_Time_01=" + time + "\n");
     session.click(window, sim_openTableX, sim_openTableY);
     const std::string chooser = session.findWindow("Open");
     ASSERT_FALSE(chooser.empty());
     for (const std::string& text : typed.texts) {
       session.typeInto(chooser, text);
-      session.pressKey(chooser, "Return");
+      if (!typed.ok) {
+        session.pressKey(chooser, "Return");
+        continue;
+      }
+      // A key that makes the text name nothing turns OK off; taking it back turns OK on again.
+      ASSERT_TRUE(waitForOk(chooser, true)) << text;
+      session.typeInto(chooser, "x");
+      ASSERT_TRUE(waitForOk(chooser, false)) << text << "x";
+      session.pressKey(chooser, "BackSpace");
+      ASSERT_TRUE(waitForOk(chooser, true)) << text;
+      session.click(chooser, sim_chooserOkX, sim_chooserOkY);
     }
-    ASSERT_TRUE(session.windowGone("Open")) << typed.texts.back();
-    const std::string dump = dumpNumber(++dumps);
-    EXPECT_NE(dump.find("\t_C_Time_01=" + std::to_string(typed.time) + "\n"), std::string::npos)
-        << typed.texts.back() << ": " << dump;
+    ASSERT_TRUE(session.windowGone("Open")) << typed.texts.back() << (typed.ok ? " and OK" : " and Enter");
+    const std::string dump = dumpNumber(dumps);
+    EXPECT_NE(dump.find("\t_C_Time_01=" + time + "\n"), std::string::npos) << typed.texts.back() << ": " << dump;
   }
+  closeAndExpectCleanExit();
+}
+
+// The chooser's own list still picks a file, and OK opens it.
+TEST_F(TSimpanelTest, FilePickedInTheListOpensWithOk) {
+  ASSERT_EQ(mkdir(session.dir().File("picked").c_str(), 0700), 0);
+  session.dir().Write("picked/only.ini", "[sim_Halden_circuit_tables]\n_C_Time_01=31\n");
+  session.click(window, sim_openTableX, sim_openTableY);
+  const std::string chooser = session.findWindow("Open");
+  ASSERT_FALSE(chooser.empty());
+  session.typeInto(chooser, "picked");
+  session.pressKey(chooser, "Return");
+  session.click(chooser, sim_chooserListX, sim_chooserSecondRowY);  // below "../"
+  ASSERT_TRUE(waitForOk(chooser, true));
+  session.click(chooser, sim_chooserOkX, sim_chooserOkY);
+  ASSERT_TRUE(session.windowGone("Open"));
+  const std::string dump = dumpNumber(1);
+  EXPECT_NE(dump.find("\t_C_Time_01=31\n"), std::string::npos) << dump;
   closeAndExpectCleanExit();
 }
 

@@ -1,6 +1,7 @@
 #include "x_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -230,4 +232,36 @@ bool TXSession::screenshot(const std::string& window, const std::string& artifac
   runTool({"import", "-window", window, file});
   struct stat status {};
   return stat(file.c_str(), &status) == 0 && status.st_size > 0;
+}
+
+int TXSession::darkestIn(const std::string& window, int x, int y, int width, int height) const {
+  Display* connection = XOpenDisplay(display_.c_str());
+  if (!connection) return -1;
+  // A window that went meanwhile is an X error, not the end of the test.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  XImage* image = XGetImage(connection, std::stoul(window), x, y, width, height, AllPlanes, ZPixmap);
+  int darkest = -1;
+  if (image) {
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+      if (!mask) return 0UL;
+      while (!(mask & 1)) {
+        mask >>= 1;
+        pixel >>= 1;
+      }
+      return (pixel & mask) * 255 / mask;
+    };
+    darkest = 255;
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column) {
+        const unsigned long pixel = XGetPixel(image, column, row);
+        const unsigned long brightest = std::max(
+            {channel(pixel, image->red_mask), channel(pixel, image->green_mask), channel(pixel, image->blue_mask)});
+        darkest = std::min(darkest, static_cast<int>(brightest));
+      }
+    XDestroyImage(image);
+  }
+  XSync(connection, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(connection);
+  return darkest;
 }

@@ -60,6 +60,10 @@ class TXSession {
   // What a window manager does when the user closes the window.
   void closeWindow(const std::string& window) const;
   bool screenshot(const std::string& window, const std::string& artifactName) const;
+  // The darkest grey shown in a rectangle of the window: 0 for black, 255
+  // for white (the brightest channel of its darkest pixel); -1 when the
+  // rectangle cannot be read.
+  int darkestIn(const std::string& window, int x, int y, int width, int height) const;
 
  protected:
   // Starts the program under test with `env` added to the test's
