@@ -11,7 +11,10 @@
 
 class TPollWatcher : public TW32FdWatcher {
  public:
-  void watch(int fd, int events, std::function<void()> ready) override { watched_[fd] = {events, std::move(ready)}; }
+  bool watch(int fd, int events, std::function<void()> ready) override {
+    watched_[fd] = {events, std::move(ready)};
+    return true;
+  }
   void unwatch(int fd) override { watched_.erase(fd); }
   bool watches(int fd) const { return watched_.count(fd) != 0; }
 

@@ -73,8 +73,15 @@ std::unique_ptr<TW32CopyDataServer> TW32CopyDataServer::open(const std::string& 
     ::close(stallTimer);
     return nullptr;
   }
-  return std::unique_ptr<TW32CopyDataServer>(
+  std::unique_ptr<TW32CopyDataServer> server(
       new TW32CopyDataServer(path, listener, stallTimer, std::max(stallLimitMs, 1), watcher, std::move(dispatch)));
+  // Unwatched, clients would wait in the backlog for ever.
+  if (!watcher.watch(listener, TW32FdWatcher::READ, [raw = server.get()] { raw->onListenerReady(); }) ||
+      !watcher.watch(stallTimer, TW32FdWatcher::READ, [raw = server.get()] { raw->onStallCheck(); })) {
+    error = withReason(path, "watch");
+    return nullptr;  // the server closes what it was given
+  }
+  return server;
 }
 
 TW32CopyDataServer::TW32CopyDataServer(const std::string& path, int listener, int stallTimer, int stallLimitMs,
@@ -88,8 +95,6 @@ TW32CopyDataServer::TW32CopyDataServer(const std::string& path, int listener, in
       dispatch_(std::move(dispatch)) {
   struct stat status {};
   if (stat(path_.c_str(), &status) == 0) socketFile_ = {status.st_dev, status.st_ino};
-  watcher_.watch(listener_, TW32FdWatcher::READ, [this] { onListenerReady(); });
-  watcher_.watch(stallTimer_, TW32FdWatcher::READ, [this] { onStallCheck(); });
 }
 
 TW32CopyDataServer::~TW32CopyDataServer() { close(); }
@@ -322,7 +327,8 @@ void TW32CopyDataServer::rewatch(int fd, TConnection& connection) {
   const int events = connection.out.empty() ? TW32FdWatcher::READ : TW32FdWatcher::WRITE;
   if (events == connection.watched) return;
   connection.watched = events;
-  watcher_.watch(fd, events, [this, fd] { onConnectionReady(fd); });
+  // One that cannot be watched would never be served.
+  if (!watcher_.watch(fd, events, [this, fd] { onConnectionReady(fd); })) drop(fd);
 }
 
 void TW32CopyDataServer::drop(int fd) {
