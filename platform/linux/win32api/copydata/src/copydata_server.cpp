@@ -120,39 +120,64 @@ void TW32CopyDataServer::close() {
 }
 
 void TW32CopyDataServer::onListenerReady() {
+  bool placesFreeDescriptors = true;
   // A bounded number at a time, so that a flood of connections cannot keep
   // the loop from the clients already connected.
   for (size_t accepts = 0; accepts < MAX_CONNECTIONS && !closed_; ++accepts) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd >= 0) {
-      accepted(fd);
+    int fd = acceptOne();
+    int error = fd < 0 ? errno : 0;
+    if (error == EINTR) continue;
+    if (outOfDescriptors(error) && placesFreeDescriptors && !connections_.empty()) {
+      // No descriptor is free: a place is given up as when every place is
+      // taken, and the new client takes it.
+      const bool room = giveUpAPlace(connections_.size());
+      if (closed_) return;
+      if (room) {
+        fd = acceptOne();
+        error = fd < 0 ? errno : 0;
+      }
+      // When another process took what was given up (the system's table is
+      // full), no further place goes this turn.
+      placesFreeDescriptors = !outOfDescriptors(error);
+    }
+    if (outOfDescriptors(error)) {
+      turnAway();
       continue;
     }
-    if (errno == EINTR) continue;
-    if ((errno == EMFILE || errno == ENFILE) && spare_ >= 0) {
-      // Free a descriptor to turn the client away rather than leave it
-      // ready in the backlog, which would wake the loop again at once.
-      ::close(spare_);
-      const int refused = accept(listener_, nullptr, nullptr);
-      if (refused >= 0) ::close(refused);
-      spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-      continue;
-    }
-    return;
+    if (fd < 0) return;
+    accepted(fd);
   }
 }
 
-void TW32CopyDataServer::accepted(int fd) {
+int TW32CopyDataServer::acceptOne() { return accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
+
+bool TW32CopyDataServer::outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+void TW32CopyDataServer::turnAway() {
+  // Free a descriptor to turn the client away rather than leave it ready in
+  // the backlog, which would wake the loop again at once.
+  if (spare_ >= 0) ::close(spare_);
+  const int refused = accept(listener_, nullptr, nullptr);
+  if (refused >= 0) ::close(refused);
+  spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+bool TW32CopyDataServer::giveUpAPlace(size_t places) {
   // Connections whose clients have hung up, or whose requests have come in
   // since the loop last looked, hold a place only until they are read: read
   // them all before a client loses its place to the new one.
-  if (connections_.size() >= MAX_CONNECTIONS) serveEveryConnection();
-  if (closed_) {
+  if (connections_.size() >= places) serveEveryConnection();
+  if (closed_) return false;
+  if (connections_.size() >= places) dropLongestIdle();
+  return connections_.size() < places;
+}
+
+void TW32CopyDataServer::accepted(int fd) {
+  // A new client is served even when stalled clients fill every place.
+  if (!giveUpAPlace(MAX_CONNECTIONS)) {
     ::close(fd);
     return;
   }
-  // A new client is served even when stalled clients fill every place.
-  if (connections_.size() >= MAX_CONNECTIONS) dropLongestIdle();
   TConnection& connection = connections_[fd];
   connection.lastProgress = TClock::now();
   checkStallsWhileConnected();
