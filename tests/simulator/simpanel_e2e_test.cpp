@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <windows.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -47,11 +50,59 @@ LRESULT request(ULONG_PTR command, const char* name, int16_t value = 0, int32_t 
   return requestBytes(command, &record, sizeof(record));
 }
 
+// Clients of the panel, each in a thread of its own and a loop as a user's
+// programs send, each on a name of its own: it sets the integer or bit and
+// reads it back, a request each. Requests answered 0 are lost; values read
+// back otherwise than set are wrong.
+struct TClientTally {
+  std::atomic<int> lost{0}, wrong{0};
+};
+
+struct TClientName {
+  std::string name;
+  bool bit;
+};
+
+void setAndReadBack(HWND panel, const TClientName& client, int16_t rounds, TClientTally& tally) {
+  const char* name = client.name.c_str();
+  for (int16_t value = 1; value <= rounds; ++value) {
+    tSIM_COPYDATA set = recordOf(name, client.bit ? value % 2 : value, 0), get = recordOf(name, 0, 0);
+    const LRESULT setAnswer = requestBytesTo(panel, client.bit ? SIM_CMD_SETBIT : SIM_CMD_SETINT, &set, sizeof(set));
+    const LRESULT getAnswer = requestBytesTo(panel, client.bit ? SIM_CMD_GETBIT : SIM_CMD_GETINT, &get, sizeof(get));
+    const LRESULT readBack = client.bit ? SIM_ANSWER_BASE + 1 + value % 2 : SIM_ANSWER_BASE + value;
+    if (setAnswer == 0 || getAnswer == 0) {
+      ++tally.lost;
+    } else if (setAnswer != 1 || getAnswer != readBack) {
+      ++tally.wrong;
+    }
+  }
+}
+
+void runClientsAtOnce(const std::vector<TClientName>& clients, int16_t rounds, TClientTally& tally) {
+  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::thread> threads;
+  for (const TClientName& client : clients)
+    threads.emplace_back([&, client] { setAndReadBack(panel, client, rounds, tally); });
+  for (std::thread& thread : threads) thread.join();
+}
+
+// The first `count` names the machine holds, its integers before its bits.
+std::vector<TClientName> machineNames(size_t count) {
+  std::vector<TClientName> names;
+  for (const std::string& name : sim_startIntegers()) names.push_back({name, false});
+  for (const std::string& name : sim_startBits()) names.push_back({name, true});
+  names.resize(std::min(count, names.size()));
+  return names;
+}
+
 class TSimpanelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
+
+  void start(const TInherited& inherited = {}) {
     ASSERT_TRUE(session.hasDisplay()) << "Xvfb did not start";
-    ASSERT_TRUE(session.startPanel()) << session.output() << session.errors();
+    ASSERT_TRUE(session.startPanel(-1, inherited)) << session.output() << session.errors();
     window = session.findWindow(sim_panelTitle);
     ASSERT_FALSE(window.empty());
   }
@@ -97,32 +148,13 @@ TEST_F(TSimpanelTest, StartsWithBannerAndListsServesAClientAndClosesCleanly) {
   EXPECT_EQ(session.errors(), "");
 }
 
-// Clients at once, each in a loop as a user's programs send: none has a
-// request answered 0, and each reads back every value it set.
+// Clients at once: none has a request answered 0, and each reads back every
+// value it set.
 TEST_F(TSimpanelTest, ParallelClientsLoseNoRequest) {
-  const char* const names[] = {"_C_Time",     "_P_OFF_Day",    "_P_OFF_Month", "_P_ON_Day",
-                               "_P_ON_Month", "_P_Start_Hour", "_P_Start_Min", "_P_Temp_E"};
-  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
-  ASSERT_NE(panel, nullptr);
-  std::atomic<int> lost{0}, wrong{0};
-  std::vector<std::thread> clients;
-  for (const char* name : names) {
-    clients.emplace_back([&, name] {
-      for (int16_t value = 1; value <= 10000; ++value) {
-        tSIM_COPYDATA set = recordOf(name, value, 0), get = recordOf(name, 0, 0);
-        const LRESULT setAnswer = requestBytesTo(panel, SIM_CMD_SETINT, &set, sizeof(set));
-        const LRESULT getAnswer = requestBytesTo(panel, SIM_CMD_GETINT, &get, sizeof(get));
-        if (setAnswer == 0 || getAnswer == 0) {
-          ++lost;
-        } else if (setAnswer != 1 || getAnswer != SIM_ANSWER_BASE + value) {
-          ++wrong;
-        }
-      }
-    });
-  }
-  for (std::thread& client : clients) client.join();
-  EXPECT_EQ(lost, 0) << "requests answered 0";
-  EXPECT_EQ(wrong, 0) << "values not read back as set";
+  TClientTally tally;
+  runClientsAtOnce(machineNames(8), 10000, tally);
+  EXPECT_EQ(tally.lost, 0) << "requests answered 0";
+  EXPECT_EQ(tally.wrong, 0) << "values not read back as set";
   closeAndExpectCleanExit();
 }
 
@@ -326,13 +358,78 @@ TEST(TSimpanelStart, StaleSocketDoesNotKeepThePanelFromStarting) {
   EXPECT_EQ(request(SIM_CMD_GETINT, "_Period_Number"), 0x10000);
 }
 
-TEST(TSimpanelStart, WithoutADisplayItReportsAndEndsWithZero) {
-  TPanelSession session(false);
-  EXPECT_FALSE(session.startPanel());
-  EXPECT_EQ(session.waitForExit(20000), 0);
-  EXPECT_EQ(session.output(), "Halden Virtual Machine 1.0 release:5 build:6\n");
-  EXPECT_NE(session.errors().find("Error!: Window Creation Failed!\n"), std::string::npos) << session.errors();
-  EXPECT_EQ(modeOf(session.socketPath()), 0u) << "no socket is left behind";
+// Started by a launcher that leaves every descriptor below FD_SETSIZE taken,
+// the panel gets a connection to the display that FLTK cannot watch.
+TEST(TSimpanelStart, WithoutAUsableDisplayItReportsAndEndsWithZero) {
+  struct TCase {
+    const char* how;
+    bool withDisplay;
+    TInherited inherited;
+    const char* reason;
+  };
+  const TCase cases[] = {
+      {"no display", false, {}, "Tolvane simulator: cannot open the display\n"},
+      {"descriptors up to 1100 taken", true, {1100, 4096}, "Tolvane simulator: cannot watch the display"},
+  };
+  for (const TCase& c : cases) {
+    TPanelSession session(c.withDisplay);
+    EXPECT_FALSE(session.startPanel(-1, c.inherited)) << c.how;
+    EXPECT_EQ(session.waitForExit(sim_hangBoundMs), 0) << c.how;
+    EXPECT_EQ(session.output(), "Halden Virtual Machine 1.0 release:5 build:6\n") << c.how;
+    EXPECT_NE(session.errors().find(c.reason), std::string::npos) << c.how << ": " << session.errors();
+    EXPECT_NE(session.errors().find("Error!: Window Creation Failed!\n"), std::string::npos) << c.how;
+    EXPECT_EQ(modeOf(session.socketPath()), 0u) << c.how << ": no socket is left behind";
+  }
+}
+
+// The panel as a launcher starts it, each case saying what it inherits.
+class TSimpanelInheritedTest : public TSimpanelTest {
+ protected:
+  void SetUp() override {}
+};
+
+// A launcher that leaks descriptors: every one up to 999 is taken and the
+// limit is above 1024, so the panel's connections get numbers past what
+// select() takes.
+TEST_F(TSimpanelInheritedTest, ConnectionsNumberedPast1023AreServed) {
+  ASSERT_NO_FATAL_FAILURE(start({999, 4096}));
+  const size_t clients = 40;
+  // Connections held open at once take the numbers from 1024 on.
+  tSIM_COPYDATA record = recordOf("_C_Time", 0, 0);
+  std::vector<unsigned char> get = TRawClient::request(SIM_CMD_GETINT, sizeof(record));
+  std::memcpy(get.data() + W32_COPYDATA_HEADER_SIZE, &record, sizeof(record));
+  std::vector<std::unique_ptr<TRawClient>> held;
+  for (size_t i = 0; i < clients; ++i) {
+    held.push_back(std::make_unique<TRawClient>(session.socketPath()));
+    ASSERT_TRUE(held.back()->connected()) << i;
+    held.back()->send(get);
+    ASSERT_EQ(held.back()->answer(), SIM_ANSWER_BASE)
+        << "connection " << i << "; the panel's errors: " << session.errors();
+  }
+  TClientTally tally;
+  runClientsAtOnce(machineNames(clients), 250, tally);
+  EXPECT_EQ(tally.lost, 0) << "requests answered 0";
+  EXPECT_EQ(tally.wrong, 0) << "values not read back as set";
+  held.clear();
+  closeAndExpectCleanExit();
+}
+
+// No descriptor is free once the clients that connect and never write hold
+// them all (a limit of 64): a working client takes the place of one of them
+// and is served.
+TEST_F(TSimpanelInheritedTest, IdleConnectionsAtTheDescriptorLimitLockOutNoClient) {
+  ASSERT_NO_FATAL_FAILURE(start({2, 64}));
+  std::vector<std::unique_ptr<TRawClient>> idle;
+  for (int i = 0; i < 60; ++i) {
+    idle.push_back(std::make_unique<TRawClient>(session.socketPath()));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  TClientTally tally;
+  runClientsAtOnce(machineNames(8), 500, tally);
+  EXPECT_EQ(tally.lost, 0) << "requests answered 0";
+  EXPECT_EQ(tally.wrong, 0) << "values not read back as set";
+  idle.clear();
+  closeAndExpectCleanExit();
 }
 
 TEST(TSimpanelDisplay, PanelThatLosesItsDisplayEndsWithAMessageAndNoSocket) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,7 +81,8 @@ void TXSession::end(pid_t& pid) {
 }
 
 pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                       const std::string& out, const std::string& err, int keepFd, int stdoutFd) const {
+                       const std::string& out, const std::string& err, int keepFd, int stdoutFd,
+                       const TInherited& inherited) const {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -101,6 +103,12 @@ pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<s
   dup2(errFd, STDERR_FILENO);
   for (int fd = 3; fd < 1024; ++fd)
     if (fd != keepFd) close(fd);
+  if (inherited.descriptorLimit > 0) {
+    const rlimit limit{inherited.descriptorLimit, inherited.descriptorLimit};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(127);
+  }
+  for (int fd = 3; fd <= inherited.heldOpenUpTo; ++fd)
+    if (open("/dev/null", O_RDONLY) != fd) _exit(127);
   if (chdir(dir_.Path().c_str()) != 0) _exit(127);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -109,10 +117,11 @@ pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<s
   _exit(127);
 }
 
-void TXSession::startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd) {
+void TXSession::startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd,
+                             const TInherited& inherited) {
   std::vector<std::string> all = env;
   all.push_back(hasDisplay() ? "DISPLAY=" + display_ : "DISPLAY");
-  program_ = spawn(argv, all, dir_.File("out.txt"), dir_.File("err.txt"), -1, stdoutFd);
+  program_ = spawn(argv, all, dir_.File("out.txt"), dir_.File("err.txt"), -1, stdoutFd, inherited);
 }
 
 pid_t TXSession::startOther(const std::vector<std::string>& argv, const std::vector<std::string>& env,

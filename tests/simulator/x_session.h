@@ -17,6 +17,18 @@
 // True once `done` holds; false when `timeoutMs` passed first.
 bool sim_waitUntil(const std::function<bool()>& done, int timeoutMs);
 
+// How long a test waits for what comes in a fraction of a second on an idle
+// machine: the bound ends only a hung run, however loaded the machine.
+const int sim_hangBoundMs = 60000;
+
+// What the program under test inherits from the program that starts it, as
+// a launcher may leave it: descriptors 3 to `heldOpenUpTo` open (none when
+// below 3), and its descriptor limit (soft and hard), unchanged when 0.
+struct TInherited {
+  int heldOpenUpTo = 2;
+  unsigned long descriptorLimit = 0;
+};
+
 // Where tests keep what a person may want to look at afterwards
 // (screenshots): artifacts/ beside the test program.
 std::string sim_artifactDir();
@@ -65,7 +77,8 @@ class TXSession {
   // Starts the program under test with `env` added to the test's
   // environment and the session's display (none without one); its standard
   // output goes to `stdoutFd` when one is given.
-  void startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd = -1);
+  void startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd = -1,
+                    const TInherited& inherited = {});
   // Another program in the session's folder; ended with the session.
   pid_t startOther(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
                    const std::string& err);
@@ -83,7 +96,7 @@ class TXSession {
 
  private:
   pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
-              const std::string& err, int keepFd = -1, int stdoutFd = -1) const;
+              const std::string& err, int keepFd = -1, int stdoutFd = -1, const TInherited& inherited = {}) const;
   void startXvfb(int number);
 
   testkit::TTempDir dir_;
