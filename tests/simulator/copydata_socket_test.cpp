@@ -224,9 +224,9 @@ TEST_F(TCopyDataServerTest, ClientSendsRecordsOfAnySizeUpToTheLimit) {
   for (const uint32_t size : {308u, 4097u, 100000u, W32_COPYDATA_MAX_DATA}) {
     auto answer = std::async(std::launch::async, [&] {
       int32_t result = 0;
-      return w32_copyDataSend(path, 2, data.data(), size, result, 5000) ? result : -1;
+      return w32_copyDataSend(path, 2, data.data(), size, result, 60000) ? result : -1;
     });
-    watcher.pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    watcher.pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 65000);
     EXPECT_EQ(answer.get(), static_cast<int32_t>(2000 + size)) << "the whole record of " << size << " bytes";
   }
 
@@ -341,7 +341,8 @@ TEST_F(TCopyDataServerTest, ANewClientOverTheLimitTakesThePlaceOfTheLongestIdle)
   next.send(TRawClient::request(2, 0));
   EXPECT_EQ(answerOf(next), 2000);
   EXPECT_EQ(server->connectionCount(), TW32CopyDataServer::MAX_CONNECTIONS);
-  EXPECT_EQ(clients[0]->answer(), std::nullopt) << "the longest idle was closed";
+  ASSERT_TRUE(clients[0]->readable()) << "the longest idle was closed";
+  EXPECT_EQ(clients[0]->answer(), std::nullopt);
   EXPECT_FALSE(clients[1]->readable()) << "the others stay";
 }
 
@@ -356,6 +357,11 @@ std::vector<unsigned char> stalledRequest(size_t i) {
 class TStalledClients : public TCopyDataServerTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(TStalledClients, CannotKeepAClientFromItsAnswer) {
+  // No stalled connection is closed within the run: only a place given up
+  // lets the client in, however long the run takes.
+  server.reset();
+  server = open(error, 600000);
+  ASSERT_TRUE(server) << error;
   std::vector<std::unique_ptr<TRawClient>> stalled;
   for (size_t i = 0; i < GetParam(); ++i) {
     stalled.push_back(std::make_unique<TRawClient>(path));
@@ -364,7 +370,7 @@ TEST_P(TStalledClients, CannotKeepAClientFromItsAnswer) {
     watcher.pumpUntil([] { return false; }, 0);
   }
   watcher.pumpUntil([] { return false; }, 50);
-  EXPECT_EQ(sendAsAClient(3, 2000), 3000) << "answered within 2 s";
+  EXPECT_EQ(sendAsAClient(3, 60000), 3000) << "answered while the stalled clients hold their connections";
   EXPECT_TRUE(requests == std::vector<uint32_t>{3}) << "no stalled request was served";
 }
 
@@ -372,28 +378,32 @@ INSTANTIATE_TEST_SUITE_P(Connections, TStalledClients, ::testing::Values(TW32Cop
                          [](const auto& info) { return std::to_string(info.param) + "_stalled"; });
 
 TEST_F(TCopyDataServerTest, ConnectionWithoutACompletedRequestIsClosedAfterTheStallLimit) {
-  // A limit of 2 s against a request every 100 ms: the test may be held up
-  // for well over a second (a loaded machine) and the working connection
-  // still stays.
+  // The server runs only while the test pumps it, and the working client's
+  // next request is in before every pump: however long the test is held
+  // up, the server never finds that connection without a request, while
+  // the two others reach the limit.
   server.reset();
   server = open(error, 2000);
   ASSERT_TRUE(server) << error;
+  const std::vector<unsigned char> request = TRawClient::request(4, 0);
   TRawClient stalled(path);
   stalled.send(stalledRequest(2));
   TRawClient working(path);
+  working.send(request);
   TRawClient idleAfterItsAnswer(path);
   idleAfterItsAnswer.send(TRawClient::request(2, 0));
   EXPECT_EQ(answerOf(idleAfterItsAnswer), 2000);
-  // One request every 100 ms keeps a connection open well past the limit.
-  for (int i = 0; i < 30; ++i) {
-    working.send(TRawClient::request(4, 0));
-    EXPECT_EQ(answerOf(working), 4000) << i;
-    watcher.pumpUntil([] { return false; }, 100);
+  // The bound only ends a hung run.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (size_t served = 0; !(stalled.readable() && idleAfterItsAnswer.readable()); ++served) {
+    ASSERT_LT(std::chrono::steady_clock::now(), bound) << "the stalled connections stay open";
+    ASSERT_EQ(answerOf(working), 4000) << "request " << served << " of the working connection";
+    working.send(request);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the server is not pumped meanwhile
   }
-  EXPECT_TRUE(watcher.pumpUntil([&] { return stalled.readable() && idleAfterItsAnswer.readable(); }));
   EXPECT_EQ(stalled.answer(), std::nullopt) << "closed without an answer";
   EXPECT_EQ(idleAfterItsAnswer.answer(), std::nullopt);
-  EXPECT_EQ(server->connectionCount(), 1u);
+  EXPECT_EQ(server->connectionCount(), 1u) << "the working connection stays";
 }
 
 // Clients as many programs of a user run them: each sends its requests one

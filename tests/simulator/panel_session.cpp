@@ -25,7 +25,7 @@ std::vector<std::string> TPanelSession::panelEnvironment() const {
 bool TPanelSession::startPanel(int consoleFd, const TInherited& inherited) {
   startProgram({sim_panelProgram()}, panelEnvironment(), consoleFd, inherited);
   return sim_waitUntil([&] { return FindWindowA(SIM_WINDOW_CLASS, nullptr) != nullptr || waitForExit(program(), 0); },
-                       20000) &&
+                       sim_hangBoundMs) &&
          FindWindowA(SIM_WINDOW_CLASS, nullptr) != nullptr;
 }
 

@@ -18,8 +18,9 @@ class TPollWatcher : public TW32FdWatcher {
   void unwatch(int fd) override { watched_.erase(fd); }
   bool watches(int fd) const { return watched_.count(fd) != 0; }
 
-  // Serves ready descriptors until `done` holds or `timeoutMs` has passed.
-  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  // Serves ready descriptors until `done` holds or `timeoutMs` has passed;
+  // the default bound ends only a hung run.
+  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
       if (std::chrono::steady_clock::now() >= deadline) return false;

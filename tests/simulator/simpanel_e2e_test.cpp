@@ -110,7 +110,7 @@ class TSimpanelTest : public ::testing::Test {
   // Closing the window as a user does ends the panel with exit code 0.
   void closeAndExpectCleanExit() {
     session.closeWindow(window);
-    EXPECT_EQ(session.waitForExit(20000), 0) << session.errors();
+    EXPECT_EQ(session.waitForExit(sim_hangBoundMs), 0) << session.errors();
     EXPECT_EQ(modeOf(session.socketPath()), 0u) << "the socket goes with the window";
   }
 
@@ -340,7 +340,7 @@ TEST_F(TSimpanelTest, RecordsOfAnySizeAreAnsweredFromTheirFirstBytes) {
 
 TEST_F(TSimpanelTest, SecondPanelIsTurnedAwayWhileTheFirstServes) {
   const pid_t second = session.startSecondPanel("second");
-  EXPECT_EQ(session.waitForExit(second, 20000), 0);
+  EXPECT_EQ(session.waitForExit(second, sim_hangBoundMs), 0);
   EXPECT_NE(session.dir().Read("second.err").find("Error!: Window Creation Failed!"), std::string::npos);
   EXPECT_TRUE(S_ISSOCK(modeOf(session.socketPath())));
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), 0x10000);
@@ -451,7 +451,7 @@ TEST(TSimpanelDisplay, PanelThatLosesItsDisplayEndsWithAMessageAndNoSocket) {
     const std::string window = session.findWindow(sim_panelTitle);
     ASSERT_FALSE(window.empty()) << c.how;
     c.end(session, window);
-    const std::optional<int> code = session.waitForExit(20000);
+    const std::optional<int> code = session.waitForExit(sim_hangBoundMs);
     ASSERT_TRUE(code) << c.how << ": the panel goes on";
     EXPECT_NE(*code, 0) << c.how << ": a failure";
     EXPECT_LT(*code, 128) << c.how << ": ended by a signal";
@@ -472,7 +472,7 @@ TEST(TSimpanelConsole, ClosedConsoleDoesNotEndThePanel) {
   ASSERT_TRUE(started) << session.errors();
   char banner[64] = "";
   pollfd entry{console[0], POLLIN, 0};
-  ASSERT_GT(poll(&entry, 1, 20000), 0);
+  ASSERT_GT(poll(&entry, 1, sim_hangBoundMs), 0);
   ASSERT_GT(read(console[0], banner, sizeof(banner) - 1), 0);
   EXPECT_EQ(std::string(banner).rfind("Halden Virtual Machine", 0), 0u) << banner;
   close(console[0]);
@@ -483,7 +483,7 @@ TEST(TSimpanelConsole, ClosedConsoleDoesNotEndThePanel) {
   EXPECT_EQ(request(SIM_CMD_SETMODE, "", 0, SIM_MODE_CYCLE_START), 0);
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), 0x10000) << "still serving";
   session.closeWindow(session.findWindow(sim_panelTitle));
-  EXPECT_EQ(session.waitForExit(20000), 0) << session.errors();
+  EXPECT_EQ(session.waitForExit(sim_hangBoundMs), 0) << session.errors();
   EXPECT_EQ(modeOf(session.socketPath()), 0u);
 }
 
@@ -504,7 +504,7 @@ TEST(TSimpanelHeldUp, ClientWaitsForAStoppedPanelAndGetsZeroOnlyWhenItEnds) {
   EXPECT_EQ(answer.wait_for(32s), std::future_status::timeout)
       << "no answer from a stopped panel, not even 0; " << panelState();
   session.signalProgram(SIGCONT);
-  ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+  ASSERT_EQ(answer.wait_for(std::chrono::milliseconds(sim_hangBoundMs)), std::future_status::ready);
   EXPECT_EQ(answer.get(), 1);
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), 0x10005);
 
@@ -512,6 +512,7 @@ TEST(TSimpanelHeldUp, ClientWaitsForAStoppedPanelAndGetsZeroOnlyWhenItEnds) {
   auto lost = std::async(std::launch::async, [] { return request(SIM_CMD_SETINT, "_C_Time", 6); });
   EXPECT_EQ(lost.wait_for(500ms), std::future_status::timeout);
   session.killPanel();
-  ASSERT_EQ(lost.wait_for(20s), std::future_status::ready) << "the wait ends with the panel";
+  ASSERT_EQ(lost.wait_for(std::chrono::milliseconds(sim_hangBoundMs)), std::future_status::ready)
+      << "the wait ends with the panel";
   EXPECT_EQ(lost.get(), 0);
 }

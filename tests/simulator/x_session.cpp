@@ -54,7 +54,7 @@ void TXSession::startXvfb(int number) {
   std::string reported;
   pollfd entry{ready[0], POLLIN, 0};
   char c;
-  while (poll(&entry, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') reported += c;
+  while (poll(&entry, 1, sim_hangBoundMs) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') reported += c;
   close(ready[0]);
   if (reported == std::to_string(number))
     display_ = ":" + reported;
@@ -160,7 +160,7 @@ std::optional<int> TXSession::waitForExit(pid_t pid, int timeoutMs) {
 
 void TXSession::killProgram() {
   kill(program_, SIGKILL);
-  waitForExit(program_, 20000);
+  waitForExit(program_, sim_hangBoundMs);
 }
 
 void TXSession::signalProgram(int signal) {
@@ -171,18 +171,35 @@ bool TXSession::waitForOutput(const std::string& part, size_t count, int timeout
   return sim_waitUntil([&] { return countOf(output(), part) >= count; }, timeoutMs);
 }
 
-std::string TXSession::runTool(const std::vector<std::string>& argv, int timeoutMs,
-                               const std::vector<std::string>& environment) const {
+namespace {
+
+testkit::TChildRun runOnDisplay(const std::string& display, const std::vector<std::string>& argv, int timeoutMs,
+                                const std::vector<std::string>& environment) {
   testkit::TChildRequest request;
   request.program = argv.at(0);
   request.args.assign(argv.begin() + 1, argv.end());
   std::vector<std::string> added = environment;
-  added.push_back("DISPLAY=" + display_);
+  added.push_back("DISPLAY=" + display);
   std::vector<std::string> replaced;
   for (const std::string& setting : added) replaced.push_back(setting.substr(0, setting.find('=') + 1));
   request.environment = testkit::ChildEnvironment(replaced, added);
   request.timeoutMs = timeoutMs;
-  const testkit::TChildRun run = testkit::RunChild(request);
+  return testkit::RunChild(request);
+}
+
+}  // namespace
+
+std::string TXSession::runTool(const std::vector<std::string>& argv, int timeoutMs,
+                               const std::vector<std::string>& environment) const {
+  const testkit::TChildRun run = runOnDisplay(display_, argv, timeoutMs, environment);
+  return run.status == 0 ? run.out : "";
+}
+
+std::optional<std::string> TXSession::shownWindows(const std::string& title) const {
+  const testkit::TChildRun run =
+      runOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, sim_hangBoundMs, {});
+  // xdotool ends with 1 when no window matches.
+  if (run.timedOut || (run.status != 0 && run.status != 1)) return std::nullopt;
   return run.status == 0 ? run.out : "";
 }
 
@@ -190,8 +207,8 @@ std::string TXSession::findWindow(const std::string& title, int timeoutMs) const
   std::string id;
   sim_waitUntil(
       [&] {
-        id = runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 5000);
-        id = id.substr(0, id.find('\n'));
+        const std::optional<std::string> shown = shownWindows(title);
+        id = shown ? shown->substr(0, shown->find('\n')) : "";
         return !id.empty();
       },
       timeoutMs);
@@ -201,7 +218,8 @@ std::string TXSession::findWindow(const std::string& title, int timeoutMs) const
 bool TXSession::windowGone(const std::string& title, int timeoutMs) const {
   return sim_waitUntil(
       [&] {
-        return runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 5000).empty();
+        const std::optional<std::string> shown = shownWindows(title);
+        return shown && shown->empty();
       },
       timeoutMs);
 }

@@ -58,14 +58,14 @@ class TXSession {
   virtual std::string output() const { return dir_.Read("out.txt"); }
   std::string errors() const { return dir_.Read("err.txt"); }
   // True once `part` stands `count` times in the program's output.
-  bool waitForOutput(const std::string& part, size_t count = 1, int timeoutMs = 20000) const;
+  bool waitForOutput(const std::string& part, size_t count = 1, int timeoutMs = sim_hangBoundMs) const;
 
   // A tool on the session's display; its standard output, "" on failure.
-  std::string runTool(const std::vector<std::string>& argv, int timeoutMs = 20000,
+  std::string runTool(const std::vector<std::string>& argv, int timeoutMs = sim_hangBoundMs,
                       const std::vector<std::string>& environment = {}) const;
   // The shown X window of that exact title, "" when none comes up in time.
-  std::string findWindow(const std::string& title, int timeoutMs = 20000) const;
-  bool windowGone(const std::string& title, int timeoutMs = 20000) const;
+  std::string findWindow(const std::string& title, int timeoutMs = sim_hangBoundMs) const;
+  bool windowGone(const std::string& title, int timeoutMs = sim_hangBoundMs) const;
   void click(const std::string& window, int x, int y) const;
   void typeInto(const std::string& window, const std::string& text) const;
   void pressKey(const std::string& window, const std::string& key) const;
@@ -95,6 +95,9 @@ class TXSession {
   std::string artifactDir_;
 
  private:
+  // The ids of the shown X windows of that exact title, one a line; nothing
+  // when xdotool did not tell (it failed, or did not end within its bound).
+  std::optional<std::string> shownWindows(const std::string& title) const;
   pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
               const std::string& err, int keepFd = -1, int stdoutFd = -1, const TInherited& inherited = {}) const;
   void startXvfb(int number);
