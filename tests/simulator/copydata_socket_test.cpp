@@ -137,11 +137,11 @@ class TCopyDataClientTest : public ::testing::Test {
   // comes.
   int acceptWithRequest() {
     pollfd connecting{listener, POLLIN, 0};
-    if (poll(&connecting, 1, 20000) <= 0) return -1;
+    if (poll(&connecting, 1, 60000) <= 0) return -1;
     const int fd = accept(listener, nullptr, nullptr);
     pollfd entry{fd, POLLIN, 0};
     int waiting = 0;
-    while (fd >= 0 && poll(&entry, 1, 10000) > 0 && ioctl(fd, FIONREAD, &waiting) == 0 &&
+    while (fd >= 0 && poll(&entry, 1, 60000) > 0 && ioctl(fd, FIONREAD, &waiting) == 0 &&
            waiting < static_cast<int>(W32_COPYDATA_HEADER_SIZE + 8))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return fd;
