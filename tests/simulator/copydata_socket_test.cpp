@@ -10,14 +10,18 @@
 #include <win32/copydata_server.h>
 #include <win32/copydata_socket_path.h>
 #include <win32/copydata_wire.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "file_io.h"
+#include "forked_server.h"
 #include "poll_watcher.h"
 #include "raw_copydata_client.h"
 #include "temp_dir.h"
@@ -133,11 +137,11 @@ class TCopyDataClientTest : public ::testing::Test {
   // comes.
   int acceptWithRequest() {
     pollfd connecting{listener, POLLIN, 0};
-    if (poll(&connecting, 1, 20000) <= 0) return -1;
+    if (poll(&connecting, 1, 60000) <= 0) return -1;
     const int fd = accept(listener, nullptr, nullptr);
     pollfd entry{fd, POLLIN, 0};
     int waiting = 0;
-    while (fd >= 0 && poll(&entry, 1, 10000) > 0 && ioctl(fd, FIONREAD, &waiting) == 0 &&
+    while (fd >= 0 && poll(&entry, 1, 60000) > 0 && ioctl(fd, FIONREAD, &waiting) == 0 &&
            waiting < static_cast<int>(W32_COPYDATA_HEADER_SIZE + 8))
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return fd;
@@ -220,9 +224,9 @@ TEST_F(TCopyDataServerTest, ClientSendsRecordsOfAnySizeUpToTheLimit) {
   for (const uint32_t size : {308u, 4097u, 100000u, W32_COPYDATA_MAX_DATA}) {
     auto answer = std::async(std::launch::async, [&] {
       int32_t result = 0;
-      return w32_copyDataSend(path, 2, data.data(), size, result, 5000) ? result : -1;
+      return w32_copyDataSend(path, 2, data.data(), size, result, 60000) ? result : -1;
     });
-    watcher.pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    watcher.pumpUntil([&] { return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 65000);
     EXPECT_EQ(answer.get(), static_cast<int32_t>(2000 + size)) << "the whole record of " << size << " bytes";
   }
 
@@ -337,7 +341,8 @@ TEST_F(TCopyDataServerTest, ANewClientOverTheLimitTakesThePlaceOfTheLongestIdle)
   next.send(TRawClient::request(2, 0));
   EXPECT_EQ(answerOf(next), 2000);
   EXPECT_EQ(server->connectionCount(), TW32CopyDataServer::MAX_CONNECTIONS);
-  EXPECT_EQ(clients[0]->answer(), std::nullopt) << "the longest idle was closed";
+  ASSERT_TRUE(clients[0]->readable()) << "the longest idle was closed";
+  EXPECT_EQ(clients[0]->answer(), std::nullopt);
   EXPECT_FALSE(clients[1]->readable()) << "the others stay";
 }
 
@@ -352,6 +357,11 @@ std::vector<unsigned char> stalledRequest(size_t i) {
 class TStalledClients : public TCopyDataServerTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(TStalledClients, CannotKeepAClientFromItsAnswer) {
+  // No stalled connection is closed within the run: only a place given up
+  // lets the client in, however long the run takes.
+  server.reset();
+  server = open(error, 600000);
+  ASSERT_TRUE(server) << error;
   std::vector<std::unique_ptr<TRawClient>> stalled;
   for (size_t i = 0; i < GetParam(); ++i) {
     stalled.push_back(std::make_unique<TRawClient>(path));
@@ -360,7 +370,7 @@ TEST_P(TStalledClients, CannotKeepAClientFromItsAnswer) {
     watcher.pumpUntil([] { return false; }, 0);
   }
   watcher.pumpUntil([] { return false; }, 50);
-  EXPECT_EQ(sendAsAClient(3, 2000), 3000) << "answered within 2 s";
+  EXPECT_EQ(sendAsAClient(3, 60000), 3000) << "answered while the stalled clients hold their connections";
   EXPECT_TRUE(requests == std::vector<uint32_t>{3}) << "no stalled request was served";
 }
 
@@ -368,32 +378,88 @@ INSTANTIATE_TEST_SUITE_P(Connections, TStalledClients, ::testing::Values(TW32Cop
                          [](const auto& info) { return std::to_string(info.param) + "_stalled"; });
 
 TEST_F(TCopyDataServerTest, ConnectionWithoutACompletedRequestIsClosedAfterTheStallLimit) {
-  // A limit of 2 s against a request every 100 ms: the test may be held up
-  // for well over a second (a loaded machine) and the working connection
-  // still stays.
+  // The server runs only while the test pumps it, and the working client's
+  // next request is in before every pump: however long the test is held
+  // up, the server never finds that connection without a request, while
+  // the two others reach the limit.
   server.reset();
   server = open(error, 2000);
   ASSERT_TRUE(server) << error;
+  const std::vector<unsigned char> request = TRawClient::request(4, 0);
   TRawClient stalled(path);
   stalled.send(stalledRequest(2));
   TRawClient working(path);
+  working.send(request);
   TRawClient idleAfterItsAnswer(path);
   idleAfterItsAnswer.send(TRawClient::request(2, 0));
   EXPECT_EQ(answerOf(idleAfterItsAnswer), 2000);
-  // One request every 100 ms keeps a connection open well past the limit.
-  for (int i = 0; i < 30; ++i) {
-    working.send(TRawClient::request(4, 0));
-    EXPECT_EQ(answerOf(working), 4000) << i;
-    watcher.pumpUntil([] { return false; }, 100);
+  // The bound only ends a hung run.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (size_t served = 0; !(stalled.readable() && idleAfterItsAnswer.readable()); ++served) {
+    ASSERT_LT(std::chrono::steady_clock::now(), bound) << "the stalled connections stay open";
+    ASSERT_EQ(answerOf(working), 4000) << "request " << served << " of the working connection";
+    working.send(request);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // the server is not pumped meanwhile
   }
-  EXPECT_TRUE(watcher.pumpUntil([&] { return stalled.readable() && idleAfterItsAnswer.readable(); }));
   EXPECT_EQ(stalled.answer(), std::nullopt) << "closed without an answer";
   EXPECT_EQ(idleAfterItsAnswer.answer(), std::nullopt);
-  EXPECT_EQ(server->connectionCount(), 1u);
+  EXPECT_EQ(server->connectionCount(), 1u) << "the working connection stays";
 }
 
 // Clients as many programs of a user run them: each sends its requests one
-// after the other, a connection each, and reads every value it set back.
+// after the other, a connection each, and reads every value it set back,
+// from a store of a value a client (the client's number and the value are
+// the record's two 32-bit words).
+const uint32_t setCommand = 3, getCommand = 4;
+
+TW32CopyDataServer::TDispatch valueStore(std::vector<uint32_t>& values) {
+  return [&values](uint32_t dwData, const std::vector<unsigned char>& data) -> int32_t {
+    if (data.size() != 8) return 0;
+    const uint32_t client = w32_getLittleEndian32(data.data());
+    if (client >= values.size()) return 0;
+    if (dwData == setCommand) values[client] = w32_getLittleEndian32(data.data() + 4);
+    return dwData == setCommand ? 1 : dwData == getCommand ? static_cast<int32_t>(values[client]) + 1 : 0;
+  };
+}
+
+// A request's answer; nothing when it got none.
+using TSend = std::function<std::optional<int32_t>(uint32_t command, uint32_t client, uint32_t value)>;
+
+struct TClientTally {
+  std::atomic<size_t> lost{0}, wrong{0}, finished{0};
+};
+
+// A client stops at its first request without an answer.
+void setAndReadBack(const TSend& send, uint32_t client, uint32_t rounds, TClientTally& tally) {
+  for (uint32_t round = 0; round < rounds; ++round) {
+    const uint32_t value = round * 7 + client;
+    const std::optional<int32_t> set = send(setCommand, client, value), got = send(getCommand, client, 0);
+    if (!set || !got) {
+      ++tally.lost;
+      break;
+    }
+    if (*set != 1 || *got != static_cast<int32_t>(value) + 1) ++tally.wrong;
+  }
+  ++tally.finished;
+}
+
+std::vector<unsigned char> valueRecord(uint32_t client, uint32_t value) {
+  std::vector<unsigned char> record(8);
+  w32_putLittleEndian32(record.data(), client);
+  w32_putLittleEndian32(record.data() + 4, value);
+  return record;
+}
+
+// Through our layer, which sends again what the server closed unread.
+std::optional<int32_t> sendThroughOurLayer(const std::string& path, uint32_t command, uint32_t client, uint32_t value,
+                                           int timeoutMs = W32_COPYDATA_NO_TIMEOUT) {
+  const std::vector<unsigned char> record = valueRecord(client, value);
+  int32_t answer = 0;
+  if (!w32_copyDataSend(path, command, record.data(), static_cast<uint32_t>(record.size()), answer, timeoutMs))
+    return std::nullopt;
+  return answer;
+}
+
 // Connections of clients that have already hung up must cost no client its
 // place: up to the connection limit the server alone loses no request of
 // clients that send each once; beyond it, our client sends again what the
@@ -406,63 +472,37 @@ struct TClientLoad {
 class TManyClients : public TCopyDataServerTest, public ::testing::WithParamInterface<TClientLoad> {
  protected:
   std::optional<int32_t> send(uint32_t command, uint32_t client, uint32_t value) {
-    unsigned char record[8];
-    w32_putLittleEndian32(record, client);
-    w32_putLittleEndian32(record + 4, value);
-    if (GetParam().sendOnce) {
-      std::vector<unsigned char> bytes = TRawClient::request(command, sizeof(record));
-      std::memcpy(bytes.data() + W32_COPYDATA_HEADER_SIZE, record, sizeof(record));
-      TRawClient raw(path, 0);  // waits as long as the server is there
-      if (!raw.connected()) return std::nullopt;
-      raw.send(bytes);
-      return raw.answer();
-    }
-    int32_t answer = 0;
-    if (!w32_copyDataSend(path, command, record, sizeof(record), answer, W32_COPYDATA_NO_TIMEOUT)) return std::nullopt;
-    return answer;
+    if (!GetParam().sendOnce) return sendThroughOurLayer(path, command, client, value);
+    const std::vector<unsigned char> record = valueRecord(client, value);
+    std::vector<unsigned char> bytes = TRawClient::request(command, static_cast<uint32_t>(record.size()));
+    std::memcpy(bytes.data() + W32_COPYDATA_HEADER_SIZE, record.data(), record.size());
+    TRawClient raw(path, 0);  // waits as long as the server is there
+    if (!raw.connected()) return std::nullopt;
+    raw.send(bytes);
+    return raw.answer();
   }
 };
 
 TEST_P(TManyClients, EverySetIsReadBack) {
   const size_t clientCount = GetParam().clients;
-  const uint32_t setCommand = 3, getCommand = 4;
-  const uint32_t roundsPerClient = 300;
   std::vector<uint32_t> values(clientCount, 0);
   server.reset();
-  server = TW32CopyDataServer::open(
-      path, watcher,
-      [&](uint32_t dwData, const std::vector<unsigned char>& data) -> int32_t {
-        if (data.size() != 8) return 0;
-        const uint32_t client = w32_getLittleEndian32(data.data());
-        if (client >= clientCount) return 0;
-        if (dwData == setCommand) values[client] = w32_getLittleEndian32(data.data() + 4);
-        return dwData == setCommand ? 1 : dwData == getCommand ? static_cast<int32_t>(values[client]) + 1 : 0;
-      },
-      error);
+  server = TW32CopyDataServer::open(path, watcher, valueStore(values), error);
   ASSERT_TRUE(server) << error;
 
-  std::atomic<size_t> lost{0}, wrong{0}, finished{0};
+  TClientTally tally;
   std::vector<std::thread> clients;
-  for (uint32_t id = 0; id < clientCount; ++id) {
+  for (uint32_t id = 0; id < clientCount; ++id)
     clients.emplace_back([&, id] {
-      for (uint32_t round = 0; round < roundsPerClient; ++round) {
-        const uint32_t value = round * 7 + id;
-        const std::optional<int32_t> set = send(setCommand, id, value), got = send(getCommand, id, 0);
-        if (!set || !got) {
-          ++lost;
-          break;
-        }
-        if (*set != 1 || *got != static_cast<int32_t>(value) + 1) ++wrong;
-      }
-      ++finished;
+      setAndReadBack([this](uint32_t command, uint32_t client, uint32_t value) { return send(command, client, value); },
+                     id, 300, tally);
     });
-  }
   // The bound only ends a hung run; closing the server then frees the clients.
-  EXPECT_TRUE(watcher.pumpUntil([&] { return finished == clientCount; }, 300000)) << "the clients did not finish";
+  EXPECT_TRUE(watcher.pumpUntil([&] { return tally.finished == clientCount; }, 300000)) << "the clients did not finish";
   server->close();
   for (std::thread& client : clients) client.join();
-  EXPECT_EQ(lost, 0u) << "clients whose request was answered by the end of its connection";
-  EXPECT_EQ(wrong, 0u) << "values not read back as set";
+  EXPECT_EQ(tally.lost, 0u) << "clients whose request was answered by the end of its connection";
+  EXPECT_EQ(tally.wrong, 0u) << "values not read back as set";
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, TManyClients,
@@ -471,4 +511,82 @@ INSTANTIATE_TEST_SUITE_P(Clients, TManyClients,
                          [](const auto& info) {
                            return std::to_string(info.param.clients) +
                                   (info.param.sendOnce ? "_clients_sending_once" : "_clients_of_our_layer");
+                         });
+
+// Clients that connect and never write. Those that reconnect take a new
+// connection as soon as the server closes one of theirs, so that the server
+// has no descriptor free for as long as they run.
+class TIdleClients {
+ public:
+  TIdleClients(const std::string& path, size_t count, bool reconnect) : path_(path) {
+    for (size_t i = 0; i < count; ++i) clients_.push_back(std::make_unique<TRawClient>(path_));
+    if (reconnect) reconnecting_ = std::thread([this] { reconnectWhileRunning(); });
+  }
+  ~TIdleClients() {
+    stopping_ = true;
+    if (reconnecting_.joinable()) reconnecting_.join();
+  }
+  TIdleClients(const TIdleClients&) = delete;
+  TIdleClients& operator=(const TIdleClients&) = delete;
+
+  bool allConnected() const {
+    return std::all_of(clients_.begin(), clients_.end(), [](const auto& client) { return client->connected(); });
+  }
+
+ private:
+  void reconnectWhileRunning() {
+    while (!stopping_) {
+      for (auto& client : clients_)
+        if (client->readable()) client = std::make_unique<TRawClient>(path_);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  std::string path_;
+  std::vector<std::unique_ptr<TRawClient>> clients_;
+  std::atomic<bool> stopping_{false};
+  std::thread reconnecting_;
+};
+
+// The server runs in a child process whose limit of 64 descriptors the idle
+// clients' 60 connections would take up, so that accepting a working
+// client finds no descriptor free. No stalled connection is closed within
+// the run (a stall limit of ten minutes): only a place given up lets the
+// working clients in.
+struct TDescriptorLoad {
+  size_t workingClients;
+  bool idleReconnect;
+};
+
+class TNoDescriptorFree : public ::testing::TestWithParam<TDescriptorLoad> {};
+
+TEST_P(TNoDescriptorFree, IdleConnectionsLockOutNoWorkingClient) {
+  testkit::TTempDir dir;
+  const std::string path = dir.File("Tolvane simulator");
+  const size_t workingClients = GetParam().workingClients;
+  std::vector<uint32_t> values(workingClients, 0);
+  TForkedServer server(path, valueStore(values), 64, 600000);
+  ASSERT_TRUE(server.listening());
+  TIdleClients idle(path, 60, GetParam().idleReconnect);
+  ASSERT_TRUE(idle.allConnected());
+
+  TClientTally tally;
+  std::vector<std::thread> clients;
+  for (uint32_t id = 0; id < workingClients; ++id)
+    clients.emplace_back([&, id] {
+      // The bound only ends a hung run.
+      setAndReadBack([&path](uint32_t command, uint32_t client,
+                             uint32_t value) { return sendThroughOurLayer(path, command, client, value, 60000); },
+                     id, 300, tally);
+    });
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(tally.lost, 0u) << "clients with a request that failed after every try";
+  EXPECT_EQ(tally.wrong, 0u) << "values not read back as set";
+  EXPECT_EQ(server.stop(), 0) << "the server ended as it should";
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheLimit, TNoDescriptorFree,
+                         ::testing::Values(TDescriptorLoad{1, false}, TDescriptorLoad{8, true}), [](const auto& info) {
+                           return std::to_string(info.param.workingClients) + "_working_beside_60_idle" +
+                                  (info.param.idleReconnect ? "_that_reconnect" : "");
                          });

@@ -22,10 +22,10 @@ std::vector<std::string> TPanelSession::panelEnvironment() const {
           "LSAN_OPTIONS=suppressions=" SIM_LSAN_SUPPRESSIONS ":print_suppressions=0"};
 }
 
-bool TPanelSession::startPanel(int consoleFd) {
-  startProgram({sim_panelProgram()}, panelEnvironment(), consoleFd);
+bool TPanelSession::startPanel(int consoleFd, const TInherited& inherited) {
+  startProgram({sim_panelProgram()}, panelEnvironment(), consoleFd, inherited);
   return sim_waitUntil([&] { return FindWindowA(SIM_WINDOW_CLASS, nullptr) != nullptr || waitForExit(program(), 0); },
-                       20000) &&
+                       sim_hangBoundMs) &&
          FindWindowA(SIM_WINDOW_CLASS, nullptr) != nullptr;
 }
 

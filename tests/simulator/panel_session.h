@@ -20,7 +20,7 @@ class TPanelSession : public TXSession {
 
   // Starts the panel in the session's folder, its console on `consoleFd`
   // when one is given; true once its window answers.
-  bool startPanel(int consoleFd = -1);
+  bool startPanel(int consoleFd = -1, const TInherited& inherited = {});
   pid_t startSecondPanel(const std::string& outName);
   // Ends the panel as a crash would, leaving its socket file behind.
   void killPanel() { killProgram(); }

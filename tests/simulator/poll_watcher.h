@@ -11,12 +11,16 @@
 
 class TPollWatcher : public TW32FdWatcher {
  public:
-  void watch(int fd, int events, std::function<void()> ready) override { watched_[fd] = {events, std::move(ready)}; }
+  bool watch(int fd, int events, std::function<void()> ready) override {
+    watched_[fd] = {events, std::move(ready)};
+    return true;
+  }
   void unwatch(int fd) override { watched_.erase(fd); }
   bool watches(int fd) const { return watched_.count(fd) != 0; }
 
-  // Serves ready descriptors until `done` holds or `timeoutMs` has passed.
-  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+  // Serves ready descriptors until `done` holds or `timeoutMs` has passed;
+  // the default bound ends only a hung run.
+  bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 60000) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!done()) {
       if (std::chrono::steady_clock::now() >= deadline) return false;

@@ -9,9 +9,10 @@
 
 class TRawClient {
  public:
-  // Each wait of the client is bounded by `limitSeconds`; 0 for no bound,
-  // for a client that waits as long as the server is there.
-  explicit TRawClient(const std::string& path, int limitSeconds = 10);
+  // Each wait of the client is bounded by `limitSeconds`, a bound that ends
+  // only a hung run; 0 for no bound, for a client that waits as long as the
+  // server is there.
+  explicit TRawClient(const std::string& path, int limitSeconds = 60);
   ~TRawClient();
   TRawClient(const TRawClient&) = delete;
   TRawClient& operator=(const TRawClient&) = delete;

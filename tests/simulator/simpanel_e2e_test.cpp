@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <windows.h>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -51,11 +54,59 @@ LRESULT request(ULONG_PTR command, const char* name, int16_t value = 0, int32_t 
 const int sim_chooserOkX = 355, sim_chooserOkY = 357;
 const int sim_chooserListX = 60, sim_chooserSecondRowY = 74;
 
+// Clients of the panel, each in a thread of its own and a loop as a user's
+// programs send, each on a name of its own: it sets the integer or bit and
+// reads it back, a request each. Requests answered 0 are lost; values read
+// back otherwise than set are wrong.
+struct TClientTally {
+  std::atomic<int> lost{0}, wrong{0};
+};
+
+struct TClientName {
+  std::string name;
+  bool bit;
+};
+
+void setAndReadBack(HWND panel, const TClientName& client, int16_t rounds, TClientTally& tally) {
+  const char* name = client.name.c_str();
+  for (int16_t value = 1; value <= rounds; ++value) {
+    tSIM_COPYDATA set = recordOf(name, client.bit ? value % 2 : value, 0), get = recordOf(name, 0, 0);
+    const LRESULT setAnswer = requestBytesTo(panel, client.bit ? SIM_CMD_SETBIT : SIM_CMD_SETINT, &set, sizeof(set));
+    const LRESULT getAnswer = requestBytesTo(panel, client.bit ? SIM_CMD_GETBIT : SIM_CMD_GETINT, &get, sizeof(get));
+    const LRESULT readBack = client.bit ? SIM_ANSWER_BASE + 1 + value % 2 : SIM_ANSWER_BASE + value;
+    if (setAnswer == 0 || getAnswer == 0) {
+      ++tally.lost;
+    } else if (setAnswer != 1 || getAnswer != readBack) {
+      ++tally.wrong;
+    }
+  }
+}
+
+void runClientsAtOnce(const std::vector<TClientName>& clients, int16_t rounds, TClientTally& tally) {
+  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
+  ASSERT_NE(panel, nullptr);
+  std::vector<std::thread> threads;
+  for (const TClientName& client : clients)
+    threads.emplace_back([&, client] { setAndReadBack(panel, client, rounds, tally); });
+  for (std::thread& thread : threads) thread.join();
+}
+
+// The first `count` names the machine holds, its integers before its bits.
+std::vector<TClientName> machineNames(size_t count) {
+  std::vector<TClientName> names;
+  for (const std::string& name : sim_startIntegers()) names.push_back({name, false});
+  for (const std::string& name : sim_startBits()) names.push_back({name, true});
+  names.resize(std::min(count, names.size()));
+  return names;
+}
+
 class TSimpanelTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
+
+  void start(const TInherited& inherited = {}) {
     ASSERT_TRUE(session.hasDisplay()) << "Xvfb did not start";
-    ASSERT_TRUE(session.startPanel()) << session.output() << session.errors();
+    ASSERT_TRUE(session.startPanel(-1, inherited)) << session.output() << session.errors();
     window = session.findWindow(sim_panelTitle);
     ASSERT_FALSE(window.empty());
   }
@@ -63,7 +114,7 @@ class TSimpanelTest : public ::testing::Test {
   // Closing the window as a user does ends the panel with exit code 0.
   void closeAndExpectCleanExit() {
     session.closeWindow(window);
-    EXPECT_EQ(session.waitForExit(20000), 0) << session.errors();
+    EXPECT_EQ(session.waitForExit(sim_hangBoundMs), 0) << session.errors();
     EXPECT_EQ(modeOf(session.socketPath()), 0u) << "the socket goes with the window";
   }
 
@@ -77,7 +128,7 @@ class TSimpanelTest : public ::testing::Test {
           const int darkest = session.darkestIn(chooser, sim_chooserOkX - 30, sim_chooserOkY - 8, 40, 17);
           return darkest >= 0 && (darkest < 64) == on;
         },
-        20000);
+        sim_hangBoundMs);
   }
 
   TPanelSession session;
@@ -112,32 +163,13 @@ TEST_F(TSimpanelTest, StartsWithBannerAndListsServesAClientAndClosesCleanly) {
   EXPECT_EQ(session.errors(), "");
 }
 
-// Clients at once, each in a loop as a user's programs send: none has a
-// request answered 0, and each reads back every value it set.
+// Clients at once: none has a request answered 0, and each reads back every
+// value it set.
 TEST_F(TSimpanelTest, ParallelClientsLoseNoRequest) {
-  const char* const names[] = {"_C_Time",     "_P_OFF_Day",    "_P_OFF_Month", "_P_ON_Day",
-                               "_P_ON_Month", "_P_Start_Hour", "_P_Start_Min", "_P_Temp_E"};
-  HWND panel = FindWindowA(SIM_WINDOW_CLASS, nullptr);
-  ASSERT_NE(panel, nullptr);
-  std::atomic<int> lost{0}, wrong{0};
-  std::vector<std::thread> clients;
-  for (const char* name : names) {
-    clients.emplace_back([&, name] {
-      for (int16_t value = 1; value <= 10000; ++value) {
-        tSIM_COPYDATA set = recordOf(name, value, 0), get = recordOf(name, 0, 0);
-        const LRESULT setAnswer = requestBytesTo(panel, SIM_CMD_SETINT, &set, sizeof(set));
-        const LRESULT getAnswer = requestBytesTo(panel, SIM_CMD_GETINT, &get, sizeof(get));
-        if (setAnswer == 0 || getAnswer == 0) {
-          ++lost;
-        } else if (setAnswer != 1 || getAnswer != SIM_ANSWER_BASE + value) {
-          ++wrong;
-        }
-      }
-    });
-  }
-  for (std::thread& client : clients) client.join();
-  EXPECT_EQ(lost, 0) << "requests answered 0";
-  EXPECT_EQ(wrong, 0) << "values not read back as set";
+  TClientTally tally;
+  runClientsAtOnce(machineNames(8), 10000, tally);
+  EXPECT_EQ(tally.lost, 0) << "requests answered 0";
+  EXPECT_EQ(tally.wrong, 0) << "values not read back as set";
   closeAndExpectCleanExit();
 }
 
@@ -354,7 +386,7 @@ TEST_F(TSimpanelTest, RecordsOfAnySizeAreAnsweredFromTheirFirstBytes) {
 
 TEST_F(TSimpanelTest, SecondPanelIsTurnedAwayWhileTheFirstServes) {
   const pid_t second = session.startSecondPanel("second");
-  EXPECT_EQ(session.waitForExit(second, 20000), 0);
+  EXPECT_EQ(session.waitForExit(second, sim_hangBoundMs), 0);
   EXPECT_NE(session.dir().Read("second.err").find("Error!: Window Creation Failed!"), std::string::npos);
   EXPECT_TRUE(S_ISSOCK(modeOf(session.socketPath())));
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), 0x10000);
@@ -372,13 +404,78 @@ TEST(TSimpanelStart, StaleSocketDoesNotKeepThePanelFromStarting) {
   EXPECT_EQ(request(SIM_CMD_GETINT, "_Period_Number"), 0x10000);
 }
 
-TEST(TSimpanelStart, WithoutADisplayItReportsAndEndsWithZero) {
-  TPanelSession session(false);
-  EXPECT_FALSE(session.startPanel());
-  EXPECT_EQ(session.waitForExit(20000), 0);
-  EXPECT_EQ(session.output(), "Halden Virtual Machine 1.0 release:5 build:6\n");
-  EXPECT_NE(session.errors().find("Error!: Window Creation Failed!\n"), std::string::npos) << session.errors();
-  EXPECT_EQ(modeOf(session.socketPath()), 0u) << "no socket is left behind";
+// Started by a launcher that leaves every descriptor below FD_SETSIZE taken,
+// the panel gets a connection to the display that FLTK cannot watch.
+TEST(TSimpanelStart, WithoutAUsableDisplayItReportsAndEndsWithZero) {
+  struct TCase {
+    const char* how;
+    bool withDisplay;
+    TInherited inherited;
+    const char* reason;
+  };
+  const TCase cases[] = {
+      {"no display", false, {}, "Tolvane simulator: cannot open the display\n"},
+      {"descriptors up to 1100 taken", true, {1100, 4096}, "Tolvane simulator: cannot watch the display"},
+  };
+  for (const TCase& c : cases) {
+    TPanelSession session(c.withDisplay);
+    EXPECT_FALSE(session.startPanel(-1, c.inherited)) << c.how;
+    EXPECT_EQ(session.waitForExit(sim_hangBoundMs), 0) << c.how;
+    EXPECT_EQ(session.output(), "Halden Virtual Machine 1.0 release:5 build:6\n") << c.how;
+    EXPECT_NE(session.errors().find(c.reason), std::string::npos) << c.how << ": " << session.errors();
+    EXPECT_NE(session.errors().find("Error!: Window Creation Failed!\n"), std::string::npos) << c.how;
+    EXPECT_EQ(modeOf(session.socketPath()), 0u) << c.how << ": no socket is left behind";
+  }
+}
+
+// The panel as a launcher starts it, each case saying what it inherits.
+class TSimpanelInheritedTest : public TSimpanelTest {
+ protected:
+  void SetUp() override {}
+};
+
+// A launcher that leaks descriptors: every one up to 999 is taken and the
+// limit is above 1024, so the panel's connections get numbers past what
+// select() takes.
+TEST_F(TSimpanelInheritedTest, ConnectionsNumberedPast1023AreServed) {
+  ASSERT_NO_FATAL_FAILURE(start({999, 4096}));
+  const size_t clients = 40;
+  // Connections held open at once take the numbers from 1024 on.
+  tSIM_COPYDATA record = recordOf("_C_Time", 0, 0);
+  std::vector<unsigned char> get = TRawClient::request(SIM_CMD_GETINT, sizeof(record));
+  std::memcpy(get.data() + W32_COPYDATA_HEADER_SIZE, &record, sizeof(record));
+  std::vector<std::unique_ptr<TRawClient>> held;
+  for (size_t i = 0; i < clients; ++i) {
+    held.push_back(std::make_unique<TRawClient>(session.socketPath()));
+    ASSERT_TRUE(held.back()->connected()) << i;
+    held.back()->send(get);
+    ASSERT_EQ(held.back()->answer(), SIM_ANSWER_BASE)
+        << "connection " << i << "; the panel's errors: " << session.errors();
+  }
+  TClientTally tally;
+  runClientsAtOnce(machineNames(clients), 250, tally);
+  EXPECT_EQ(tally.lost, 0) << "requests answered 0";
+  EXPECT_EQ(tally.wrong, 0) << "values not read back as set";
+  held.clear();
+  closeAndExpectCleanExit();
+}
+
+// No descriptor is free once the clients that connect and never write hold
+// them all (a limit of 64): a working client takes the place of one of them
+// and is served.
+TEST_F(TSimpanelInheritedTest, IdleConnectionsAtTheDescriptorLimitLockOutNoClient) {
+  ASSERT_NO_FATAL_FAILURE(start({2, 64}));
+  std::vector<std::unique_ptr<TRawClient>> idle;
+  for (int i = 0; i < 60; ++i) {
+    idle.push_back(std::make_unique<TRawClient>(session.socketPath()));
+    ASSERT_TRUE(idle.back()->connected()) << i;
+  }
+  TClientTally tally;
+  runClientsAtOnce(machineNames(8), 500, tally);
+  EXPECT_EQ(tally.lost, 0) << "requests answered 0";
+  EXPECT_EQ(tally.wrong, 0) << "values not read back as set";
+  idle.clear();
+  closeAndExpectCleanExit();
 }
 
 TEST(TSimpanelDisplay, PanelThatLosesItsDisplayEndsWithAMessageAndNoSocket) {
@@ -400,7 +497,7 @@ TEST(TSimpanelDisplay, PanelThatLosesItsDisplayEndsWithAMessageAndNoSocket) {
     const std::string window = session.findWindow(sim_panelTitle);
     ASSERT_FALSE(window.empty()) << c.how;
     c.end(session, window);
-    const std::optional<int> code = session.waitForExit(20000);
+    const std::optional<int> code = session.waitForExit(sim_hangBoundMs);
     ASSERT_TRUE(code) << c.how << ": the panel goes on";
     EXPECT_NE(*code, 0) << c.how << ": a failure";
     EXPECT_LT(*code, 128) << c.how << ": ended by a signal";
@@ -421,7 +518,7 @@ TEST(TSimpanelConsole, ClosedConsoleDoesNotEndThePanel) {
   ASSERT_TRUE(started) << session.errors();
   char banner[64] = "";
   pollfd entry{console[0], POLLIN, 0};
-  ASSERT_GT(poll(&entry, 1, 20000), 0);
+  ASSERT_GT(poll(&entry, 1, sim_hangBoundMs), 0);
   ASSERT_GT(read(console[0], banner, sizeof(banner) - 1), 0);
   EXPECT_EQ(std::string(banner).rfind("Halden Virtual Machine", 0), 0u) << banner;
   close(console[0]);
@@ -432,7 +529,7 @@ TEST(TSimpanelConsole, ClosedConsoleDoesNotEndThePanel) {
   EXPECT_EQ(request(SIM_CMD_SETMODE, "", 0, SIM_MODE_CYCLE_START), 0);
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), 0x10000) << "still serving";
   session.closeWindow(session.findWindow(sim_panelTitle));
-  EXPECT_EQ(session.waitForExit(20000), 0) << session.errors();
+  EXPECT_EQ(session.waitForExit(sim_hangBoundMs), 0) << session.errors();
   EXPECT_EQ(modeOf(session.socketPath()), 0u);
 }
 
@@ -453,7 +550,7 @@ TEST(TSimpanelHeldUp, ClientWaitsForAStoppedPanelAndGetsZeroOnlyWhenItEnds) {
   EXPECT_EQ(answer.wait_for(32s), std::future_status::timeout)
       << "no answer from a stopped panel, not even 0; " << panelState();
   session.signalProgram(SIGCONT);
-  ASSERT_EQ(answer.wait_for(20s), std::future_status::ready);
+  ASSERT_EQ(answer.wait_for(std::chrono::milliseconds(sim_hangBoundMs)), std::future_status::ready);
   EXPECT_EQ(answer.get(), 1);
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), 0x10005);
 
@@ -461,6 +558,7 @@ TEST(TSimpanelHeldUp, ClientWaitsForAStoppedPanelAndGetsZeroOnlyWhenItEnds) {
   auto lost = std::async(std::launch::async, [] { return request(SIM_CMD_SETINT, "_C_Time", 6); });
   EXPECT_EQ(lost.wait_for(500ms), std::future_status::timeout);
   session.killPanel();
-  ASSERT_EQ(lost.wait_for(20s), std::future_status::ready) << "the wait ends with the panel";
+  ASSERT_EQ(lost.wait_for(std::chrono::milliseconds(sim_hangBoundMs)), std::future_status::ready)
+      << "the wait ends with the panel";
   EXPECT_EQ(lost.get(), 0);
 }

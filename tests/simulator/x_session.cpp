@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ void TXSession::startXvfb(int number) {
   std::string reported;
   pollfd entry{ready[0], POLLIN, 0};
   char c;
-  while (poll(&entry, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') reported += c;
+  while (poll(&entry, 1, sim_hangBoundMs) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') reported += c;
   close(ready[0]);
   if (reported == std::to_string(number))
     display_ = ":" + reported;
@@ -82,7 +83,8 @@ void TXSession::end(pid_t& pid) {
 }
 
 pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-                       const std::string& out, const std::string& err, int keepFd, int stdoutFd) const {
+                       const std::string& out, const std::string& err, int keepFd, int stdoutFd,
+                       const TInherited& inherited) const {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
@@ -103,6 +105,12 @@ pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<s
   dup2(errFd, STDERR_FILENO);
   for (int fd = 3; fd < 1024; ++fd)
     if (fd != keepFd) close(fd);
+  if (inherited.descriptorLimit > 0) {
+    const rlimit limit{inherited.descriptorLimit, inherited.descriptorLimit};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(127);
+  }
+  for (int fd = 3; fd <= inherited.heldOpenUpTo; ++fd)
+    if (open("/dev/null", O_RDONLY) != fd) _exit(127);
   if (chdir(dir_.Path().c_str()) != 0) _exit(127);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -111,10 +119,11 @@ pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<s
   _exit(127);
 }
 
-void TXSession::startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd) {
+void TXSession::startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd,
+                             const TInherited& inherited) {
   std::vector<std::string> all = env;
   all.push_back(hasDisplay() ? "DISPLAY=" + display_ : "DISPLAY");
-  program_ = spawn(argv, all, dir_.File("out.txt"), dir_.File("err.txt"), -1, stdoutFd);
+  program_ = spawn(argv, all, dir_.File("out.txt"), dir_.File("err.txt"), -1, stdoutFd, inherited);
 }
 
 pid_t TXSession::startOther(const std::vector<std::string>& argv, const std::vector<std::string>& env,
@@ -153,7 +162,7 @@ std::optional<int> TXSession::waitForExit(pid_t pid, int timeoutMs) {
 
 void TXSession::killProgram() {
   kill(program_, SIGKILL);
-  waitForExit(program_, 20000);
+  waitForExit(program_, sim_hangBoundMs);
 }
 
 void TXSession::signalProgram(int signal) {
@@ -164,18 +173,35 @@ bool TXSession::waitForOutput(const std::string& part, size_t count, int timeout
   return sim_waitUntil([&] { return countOf(output(), part) >= count; }, timeoutMs);
 }
 
-std::string TXSession::runTool(const std::vector<std::string>& argv, int timeoutMs,
-                               const std::vector<std::string>& environment) const {
+namespace {
+
+testkit::TChildRun runOnDisplay(const std::string& display, const std::vector<std::string>& argv, int timeoutMs,
+                                const std::vector<std::string>& environment) {
   testkit::TChildRequest request;
   request.program = argv.at(0);
   request.args.assign(argv.begin() + 1, argv.end());
   std::vector<std::string> added = environment;
-  added.push_back("DISPLAY=" + display_);
+  added.push_back("DISPLAY=" + display);
   std::vector<std::string> replaced;
   for (const std::string& setting : added) replaced.push_back(setting.substr(0, setting.find('=') + 1));
   request.environment = testkit::ChildEnvironment(replaced, added);
   request.timeoutMs = timeoutMs;
-  const testkit::TChildRun run = testkit::RunChild(request);
+  return testkit::RunChild(request);
+}
+
+}  // namespace
+
+std::string TXSession::runTool(const std::vector<std::string>& argv, int timeoutMs,
+                               const std::vector<std::string>& environment) const {
+  const testkit::TChildRun run = runOnDisplay(display_, argv, timeoutMs, environment);
+  return run.status == 0 ? run.out : "";
+}
+
+std::optional<std::string> TXSession::shownWindows(const std::string& title) const {
+  const testkit::TChildRun run =
+      runOnDisplay(display_, {"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, sim_hangBoundMs, {});
+  // xdotool ends with 1 when no window matches.
+  if (run.timedOut || (run.status != 0 && run.status != 1)) return std::nullopt;
   return run.status == 0 ? run.out : "";
 }
 
@@ -183,8 +209,8 @@ std::string TXSession::findWindow(const std::string& title, int timeoutMs) const
   std::string id;
   sim_waitUntil(
       [&] {
-        id = runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 5000);
-        id = id.substr(0, id.find('\n'));
+        const std::optional<std::string> shown = shownWindows(title);
+        id = shown ? shown->substr(0, shown->find('\n')) : "";
         return !id.empty();
       },
       timeoutMs);
@@ -194,7 +220,8 @@ std::string TXSession::findWindow(const std::string& title, int timeoutMs) const
 bool TXSession::windowGone(const std::string& title, int timeoutMs) const {
   return sim_waitUntil(
       [&] {
-        return runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 5000).empty();
+        const std::optional<std::string> shown = shownWindows(title);
+        return shown && shown->empty();
       },
       timeoutMs);
 }

@@ -17,6 +17,18 @@
 // True once `done` holds; false when `timeoutMs` passed first.
 bool sim_waitUntil(const std::function<bool()>& done, int timeoutMs);
 
+// How long a test waits for what comes in a fraction of a second on an idle
+// machine: the bound ends only a hung run, however loaded the machine.
+const int sim_hangBoundMs = 60000;
+
+// What the program under test inherits from the program that starts it, as
+// a launcher may leave it: descriptors 3 to `heldOpenUpTo` open (none when
+// below 3), and its descriptor limit (soft and hard), unchanged when 0.
+struct TInherited {
+  int heldOpenUpTo = 2;
+  unsigned long descriptorLimit = 0;
+};
+
 // Where tests keep what a person may want to look at afterwards
 // (screenshots): artifacts/ beside the test program.
 std::string sim_artifactDir();
@@ -46,14 +58,14 @@ class TXSession {
   virtual std::string output() const { return dir_.Read("out.txt"); }
   std::string errors() const { return dir_.Read("err.txt"); }
   // True once `part` stands `count` times in the program's output.
-  bool waitForOutput(const std::string& part, size_t count = 1, int timeoutMs = 20000) const;
+  bool waitForOutput(const std::string& part, size_t count = 1, int timeoutMs = sim_hangBoundMs) const;
 
   // A tool on the session's display; its standard output, "" on failure.
-  std::string runTool(const std::vector<std::string>& argv, int timeoutMs = 20000,
+  std::string runTool(const std::vector<std::string>& argv, int timeoutMs = sim_hangBoundMs,
                       const std::vector<std::string>& environment = {}) const;
   // The shown X window of that exact title, "" when none comes up in time.
-  std::string findWindow(const std::string& title, int timeoutMs = 20000) const;
-  bool windowGone(const std::string& title, int timeoutMs = 20000) const;
+  std::string findWindow(const std::string& title, int timeoutMs = sim_hangBoundMs) const;
+  bool windowGone(const std::string& title, int timeoutMs = sim_hangBoundMs) const;
   void click(const std::string& window, int x, int y) const;
   void typeInto(const std::string& window, const std::string& text) const;
   void pressKey(const std::string& window, const std::string& key) const;
@@ -69,7 +81,8 @@ class TXSession {
   // Starts the program under test with `env` added to the test's
   // environment and the session's display (none without one); its standard
   // output goes to `stdoutFd` when one is given.
-  void startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd = -1);
+  void startProgram(const std::vector<std::string>& argv, const std::vector<std::string>& env, int stdoutFd = -1,
+                    const TInherited& inherited = {});
   // Another program in the session's folder; ended with the session.
   pid_t startOther(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
                    const std::string& err);
@@ -86,8 +99,11 @@ class TXSession {
   std::string artifactDir_;
 
  private:
+  // The ids of the shown X windows of that exact title, one a line; nothing
+  // when xdotool did not tell (it failed, or did not end within its bound).
+  std::optional<std::string> shownWindows(const std::string& title) const;
   pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& out,
-              const std::string& err, int keepFd = -1, int stdoutFd = -1) const;
+              const std::string& err, int keepFd = -1, int stdoutFd = -1, const TInherited& inherited = {}) const;
   void startXvfb(int number);
 
   testkit::TTempDir dir_;

@@ -73,8 +73,15 @@ std::unique_ptr<TW32CopyDataServer> TW32CopyDataServer::open(const std::string& 
     ::close(stallTimer);
     return nullptr;
   }
-  return std::unique_ptr<TW32CopyDataServer>(
+  std::unique_ptr<TW32CopyDataServer> server(
       new TW32CopyDataServer(path, listener, stallTimer, std::max(stallLimitMs, 1), watcher, std::move(dispatch)));
+  // Unwatched, clients would wait in the backlog for ever.
+  if (!watcher.watch(listener, TW32FdWatcher::READ, [raw = server.get()] { raw->onListenerReady(); }) ||
+      !watcher.watch(stallTimer, TW32FdWatcher::READ, [raw = server.get()] { raw->onStallCheck(); })) {
+    error = withReason(path, "watch");
+    return nullptr;  // the server closes what it was given
+  }
+  return server;
 }
 
 TW32CopyDataServer::TW32CopyDataServer(const std::string& path, int listener, int stallTimer, int stallLimitMs,
@@ -88,8 +95,6 @@ TW32CopyDataServer::TW32CopyDataServer(const std::string& path, int listener, in
       dispatch_(std::move(dispatch)) {
   struct stat status {};
   if (stat(path_.c_str(), &status) == 0) socketFile_ = {status.st_dev, status.st_ino};
-  watcher_.watch(listener_, TW32FdWatcher::READ, [this] { onListenerReady(); });
-  watcher_.watch(stallTimer_, TW32FdWatcher::READ, [this] { onStallCheck(); });
 }
 
 TW32CopyDataServer::~TW32CopyDataServer() { close(); }
@@ -115,39 +120,64 @@ void TW32CopyDataServer::close() {
 }
 
 void TW32CopyDataServer::onListenerReady() {
+  bool placesFreeDescriptors = true;
   // A bounded number at a time, so that a flood of connections cannot keep
   // the loop from the clients already connected.
   for (size_t accepts = 0; accepts < MAX_CONNECTIONS && !closed_; ++accepts) {
-    const int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd >= 0) {
-      accepted(fd);
+    int fd = acceptOne();
+    int error = fd < 0 ? errno : 0;
+    if (error == EINTR) continue;
+    if (outOfDescriptors(error) && placesFreeDescriptors && !connections_.empty()) {
+      // No descriptor is free: a place is given up as when every place is
+      // taken, and the new client takes it.
+      const bool room = giveUpAPlace(connections_.size());
+      if (closed_) return;
+      if (room) {
+        fd = acceptOne();
+        error = fd < 0 ? errno : 0;
+      }
+      // When another process took what was given up (the system's table is
+      // full), no further place goes this turn.
+      placesFreeDescriptors = !outOfDescriptors(error);
+    }
+    if (outOfDescriptors(error)) {
+      turnAway();
       continue;
     }
-    if (errno == EINTR) continue;
-    if ((errno == EMFILE || errno == ENFILE) && spare_ >= 0) {
-      // Free a descriptor to turn the client away rather than leave it
-      // ready in the backlog, which would wake the loop again at once.
-      ::close(spare_);
-      const int refused = accept(listener_, nullptr, nullptr);
-      if (refused >= 0) ::close(refused);
-      spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-      continue;
-    }
-    return;
+    if (fd < 0) return;
+    accepted(fd);
   }
 }
 
-void TW32CopyDataServer::accepted(int fd) {
+int TW32CopyDataServer::acceptOne() { return accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
+
+bool TW32CopyDataServer::outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
+void TW32CopyDataServer::turnAway() {
+  // Free a descriptor to turn the client away rather than leave it ready in
+  // the backlog, which would wake the loop again at once.
+  if (spare_ >= 0) ::close(spare_);
+  const int refused = accept(listener_, nullptr, nullptr);
+  if (refused >= 0) ::close(refused);
+  spare_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+bool TW32CopyDataServer::giveUpAPlace(size_t places) {
   // Connections whose clients have hung up, or whose requests have come in
   // since the loop last looked, hold a place only until they are read: read
   // them all before a client loses its place to the new one.
-  if (connections_.size() >= MAX_CONNECTIONS) serveEveryConnection();
-  if (closed_) {
+  if (connections_.size() >= places) serveEveryConnection();
+  if (closed_) return false;
+  if (connections_.size() >= places) dropLongestIdle();
+  return connections_.size() < places;
+}
+
+void TW32CopyDataServer::accepted(int fd) {
+  // A new client is served even when stalled clients fill every place.
+  if (!giveUpAPlace(MAX_CONNECTIONS)) {
     ::close(fd);
     return;
   }
-  // A new client is served even when stalled clients fill every place.
-  if (connections_.size() >= MAX_CONNECTIONS) dropLongestIdle();
   TConnection& connection = connections_[fd];
   connection.lastProgress = TClock::now();
   checkStallsWhileConnected();
@@ -322,7 +352,8 @@ void TW32CopyDataServer::rewatch(int fd, TConnection& connection) {
   const int events = connection.out.empty() ? TW32FdWatcher::READ : TW32FdWatcher::WRITE;
   if (events == connection.watched) return;
   connection.watched = events;
-  watcher_.watch(fd, events, [this, fd] { onConnectionReady(fd); });
+  // One that cannot be watched would never be served.
+  if (!watcher_.watch(fd, events, [this, fd] { onConnectionReady(fd); })) drop(fd);
 }
 
 void TW32CopyDataServer::drop(int fd) {

@@ -4,6 +4,7 @@
 #include <FL/x.H>
 #include <X11/Xlib.h>
 #include <errno.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,12 +29,24 @@ int onDisplayLost(Display* display) {
 
 }  // namespace
 
-bool w32_openDisplay() {
+bool w32_openDisplay(std::string& error) {
   if (!fl_display) {
     // One connection, handed to FLTK: a probe that disconnected again could
     // make the server reset just as FLTK connects.
     Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
+    if (!display) {
+      error = "cannot open the display";
+      return false;
+    }
+    // FLTK waits on it with select(), which ends the process on a
+    // descriptor from FD_SETSIZE on (all below taken when the process
+    // started).
+    if (ConnectionNumber(display) >= FD_SETSIZE) {
+      error = "cannot watch the display: its connection is descriptor " + std::to_string(ConnectionNumber(display)) +
+              ", and no descriptor below " + std::to_string(FD_SETSIZE) + " is free";
+      XCloseDisplay(display);
+      return false;
+    }
     fl_open_display(display);
     XSetIOErrorHandler(onDisplayLost);  // in place of FLTK's own
   }

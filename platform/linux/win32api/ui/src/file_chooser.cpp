@@ -34,7 +34,8 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA dialog) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (!w32_openDisplay()) return FALSE;
+  std::string error;
+  if (!w32_openDisplay(error)) return FALSE;
   // FLTK's own chooser: a GTK dialog would stop the event loop, and with it
   // the requests of other processes, while it is open.
   Fl::option(Fl::OPTION_FNFC_USES_GTK, false);

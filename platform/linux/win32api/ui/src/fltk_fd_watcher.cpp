@@ -1,39 +1,41 @@
 #include "fltk_fd_watcher.h"
 
 #include <FL/Fl.H>
+#include <sys/select.h>
 
-#include <map>
+#include <win32/epoll_fd_watcher.h>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
-class TW32FltkFdWatcher : public TW32FdWatcher {
- public:
-  void watch(int fd, int events, std::function<void()> ready) override {
-    callbacks_[fd] = std::move(ready);
-    Fl::remove_fd(fd);
-    Fl::add_fd(fd, (events & READ ? FL_READ : 0) | (events & WRITE ? FL_WRITE : 0), onReady, this);
-  }
+void onReady(int, void* data) { static_cast<TW32EpollFdWatcher*>(data)->dispatchReady(); }
 
-  void unwatch(int fd) override {
-    callbacks_.erase(fd);
-    Fl::remove_fd(fd);
-  }
+// FLTK waits with select(), which ends the process on a descriptor from
+// FD_SETSIZE on, and a process may be started with many descriptors open:
+// FLTK is handed the epoll descriptor alone, whatever the numbers of the
+// connections behind it.
+struct TFltkEpoll {
+  TW32EpollFdWatcher watcher;
+  std::string error;
 
- private:
-  static void onReady(int fd, void* data) {
-    auto* self = static_cast<TW32FltkFdWatcher*>(data);
-    auto found = self->callbacks_.find(fd);
-    if (found == self->callbacks_.end()) return;
-    const std::function<void()> ready = found->second;
-    ready();
+  TFltkEpoll() {
+    if (watcher.fd() < 0)
+      error = std::string("epoll_create1: ") + std::strerror(errno);
+    else if (watcher.fd() >= FD_SETSIZE)
+      error = "no descriptor below " + std::to_string(FD_SETSIZE) + " is free for the event loop";
+    else
+      Fl::add_fd(watcher.fd(), FL_READ, onReady, &watcher);
   }
-
-  std::map<int, std::function<void()>> callbacks_;
 };
 
 }  // namespace
 
-TW32FdWatcher& w32_fltkFdWatcher() {
-  static TW32FltkFdWatcher watcher;
-  return watcher;
+TW32FdWatcher* w32_fltkFdWatcher(std::string& error) {
+  static TFltkEpoll fltkEpoll;
+  if (!fltkEpoll.error.empty()) {
+    error = fltkEpoll.error;
+    return nullptr;
+  }
+  return &fltkEpoll.watcher;
 }

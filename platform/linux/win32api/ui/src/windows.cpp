@@ -38,10 +38,11 @@ HWND createButton(LPCSTR text, DWORD style, int x, int y, int width, int height,
 std::unique_ptr<TW32CopyDataServer> openServer(TW32Window& window) {
   std::string error;
   const std::string path = w32_copyDataSocketPath(window.className.c_str(), true, error);
+  TW32FdWatcher* watcher = path.empty() ? nullptr : w32_fltkFdWatcher(error);
   std::unique_ptr<TW32CopyDataServer> server;
-  if (!path.empty()) {
+  if (watcher) {
     server = TW32CopyDataServer::open(
-        path, w32_fltkFdWatcher(),
+        path, *watcher,
         [&window](uint32_t dwData, std::vector<unsigned char>& data) {
           COPYDATASTRUCT request{dwData, static_cast<DWORD>(data.size()), data.empty() ? nullptr : data.data()};
           return static_cast<int32_t>(window.proc(&window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&request)));
@@ -72,8 +73,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     return nullptr;
   }
   // The display first: without one nothing is made, no socket either.
-  if (!w32_openDisplay()) {
-    w32_reportFailure(std::string(className) + ": cannot open the display");
+  std::string error;
+  if (!w32_openDisplay(error)) {
+    w32_reportFailure(std::string(className) + ": " + error);
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }

@@ -5,8 +5,9 @@
 // A record above the size limit is read and dropped, and answered with 0.
 // Clients that stall cannot hold the window: a connection that has not
 // completed a request within the stall limit is closed, and a new client over
-// the connection limit takes the place of the connection idle the longest,
-// once the connections whose clients have hung up are closed.
+// the connection limit, or when no descriptor is free, takes the place of the
+// connection idle the longest, once the connections whose clients have hung
+// up are closed.
 #include <sys/types.h>
 
 #include <chrono>
@@ -31,7 +32,8 @@ class TW32CopyDataServer {
 
   // Binds `path` (mode 0600), taking over a socket file that no process
   // listens on any more. NULL with a reason in `error` when the path is
-  // served by a running process or holds something else than a socket.
+  // served by a running process or holds something else than a socket, or
+  // `watcher` cannot watch it.
   static std::unique_ptr<TW32CopyDataServer> open(const std::string& path, TW32FdWatcher& watcher, TDispatch dispatch,
                                                   std::string& error, int stallLimitMs = STALL_LIMIT_MS);
   ~TW32CopyDataServer();
@@ -65,6 +67,15 @@ class TW32CopyDataServer {
   TW32CopyDataServer(const std::string& path, int listener, int stallTimer, int stallLimitMs, TW32FdWatcher& watcher,
                      TDispatch dispatch);
   void onListenerReady();
+  int acceptOne();
+  static bool outOfDescriptors(int error);
+  // Turns the next client away unread: the last resort when no descriptor
+  // is free and no place can be given up.
+  void turnAway();
+  // Makes the connections fewer than `places`, closing those whose clients
+  // have hung up and, when that is not enough, giving up one place by
+  // dropLongestIdle's rule. False when they are not fewer afterwards.
+  bool giveUpAPlace(size_t places);
   void accepted(int fd);
   void onConnectionReady(int fd);
   void onStallCheck();
