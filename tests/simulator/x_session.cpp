@@ -49,8 +49,11 @@ TXSession::TXSession(bool withDisplay) {
 void TXSession::startXvfb(int number) {
   int ready[2];
   if (pipe(ready) != 0) return;
+  // No auto-repeat (-r): on a loaded machine a key's release typed by
+  // xdotool can come later than the repeat delay, and the key would be
+  // typed twice.
   xvfb_ = spawn({"Xvfb", ":" + std::to_string(number), "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                 "800x600x24", "-nolisten", "tcp", "-noreset"},
+                 "800x600x24", "-nolisten", "tcp", "-noreset", "-r"},
                 {}, dir_.File("xvfb.txt"), dir_.File("xvfb.txt"), ready[1]);
   close(ready[1]);
   std::string reported;
