@@ -226,8 +226,9 @@ STANDIN_EXPORT int qdxsim_reset(void) {
 }
 
 // Waits up to ms milliseconds until every report the controllers have made
-// is in its pipe; 0 when they are, -1 otherwise. A write of the program's
-// has reached the server once the server has waited (and stepped) twice.
+// is in its pipe; 0 when they are, -1 otherwise. The second step of the
+// server from now has begun after this call, and so has taken every message
+// the program wrote before it.
 STANDIN_EXPORT int qdxsim_wait_idle(unsigned ms) {
   const ULONGLONG end = GetTickCount64() + ms;
   unsigned long from = 0;
