@@ -18,7 +18,9 @@ void THidBackendTest::WaitIdle() {
   using TWaitIdle = int (*)(unsigned);
   auto waitIdle = reinterpret_cast<TWaitIdle>(standin_function("qdxsim_wait_idle"));
   ASSERT_NE(waitIdle, nullptr);
-  ASSERT_EQ(waitIdle(5000), 0) << "the stand-in did not answer";
+  // The stand-in answers within milliseconds; the bound only keeps a broken
+  // one from hanging the case, however loaded the machine.
+  ASSERT_EQ(waitIdle(60000), 0) << "the stand-in did not answer";
 }
 
 size_t occurrences(const std::string& text, const std::string& part) {

@@ -93,8 +93,8 @@ struct TSimConfig {
   // Linux: the folder of the device nodes ("": one of the process's own).
   std::string deviceDir;
   size_t pathPad = 0;
-  // Linux: the process's monotonic clock is the stand-in's, which moves only
-  // by the process's sleeps (QDXSIM_CLOCK=virtual).
+  // The clock the program waits by is the stand-in's, which moves only by
+  // the program's sleeps (QDXSIM_CLOCK=virtual).
   bool virtualClock = false;
 };
 

@@ -1,6 +1,5 @@
 #include "sim_world.h"
 
-#include <chrono>
 #include <cstring>
 #include <utility>
 
@@ -13,12 +12,6 @@ namespace {
 constexpr size_t path_pad_part = 200;
 
 }  // namespace
-
-uint64_t sim_now() {
-  using TClock = std::chrono::steady_clock;
-  static const TClock::time_point origin = TClock::now();
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - origin).count());
-}
 
 const wchar_t* sim_open_error(TSimOpen result) {
   switch (result) {

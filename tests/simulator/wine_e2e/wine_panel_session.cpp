@@ -65,7 +65,7 @@ TWinePanelSession::~TWinePanelSession() {
   request.program = server_;
   request.args = {"-k"};
   request.environment = testkit::ChildEnvironment({"WINEPREFIX=", "TMPDIR="}, wineEnvironment());
-  request.timeoutMs = 20000;
+  request.timeoutMs = WAIT_MS;
   testkit::RunChild(request);
 }
 
@@ -118,7 +118,7 @@ std::vector<std::string> TWinePanelSession::wineEnvironment() const {
 bool TWinePanelSession::startPanel() {
   if (!problem_.empty()) return false;
   startProgram({loader_, tree_ + "/bin/simpanel.exe"}, wineEnvironment());
-  return client({"wait", "20000"}) == std::vector<std::string>{"found"};
+  return client({"wait", std::to_string(WAIT_MS)}) == std::vector<std::string>{"found"};
 }
 
 std::string TWinePanelSession::output() const {
@@ -130,7 +130,8 @@ std::string TWinePanelSession::output() const {
 std::vector<std::string> TWinePanelSession::client(const std::vector<std::string>& steps) const {
   std::vector<std::string> argv = {loader_, clientExe()};
   argv.insert(argv.end(), steps.begin(), steps.end());
-  std::istringstream out(runTool(argv, 30000, wineEnvironment()));
+  // Beyond the client's own wait for the panel.
+  std::istringstream out(runTool(argv, 2 * WAIT_MS, wineEnvironment()));
   std::vector<std::string> lines;
   for (std::string line; std::getline(out, line);) lines.push_back(line.substr(0, line.find('\r')));
   return lines;

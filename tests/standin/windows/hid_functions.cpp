@@ -8,9 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "clock_imports.h"
 #include "pipe_client.h"
 #include "standin_bus.h"
 #include "standin_hidapi_types.h"
+#include "virtual_clock.h"
 
 #define STANDIN_EXPORT extern "C" __declspec(dllexport)
 
@@ -182,6 +184,9 @@ STANDIN_EXPORT BOOLEAN __stdcall HidD_SetNumInputBuffers(HANDLE handle, ULONG bu
   }
   TBusLock bus;
   bus.World().Record().Line("buffers " + std::to_string(controller) + " " + std::to_string(buffers));
+  bus.Server().Held(controller, handle);
+  // A plug-in loaded since the last open waits by the same clock.
+  if (standin_virtual_clock_on()) standin_take_clock_imports();
   // The driver's ring drops its oldest report when full. The controller's
   // queue keeps what the pipe cannot hold, so that the two together keep no
   // more reports than the program asked for.
@@ -221,8 +226,9 @@ STANDIN_EXPORT int qdxsim_reset(void) {
 }
 
 // Waits up to ms milliseconds until every report the controllers have made
-// is in its pipe; 0 when they are, -1 otherwise. A write of the program's
-// has reached the server once the server has waited (and stepped) twice.
+// is in its pipe; 0 when they are, -1 otherwise. The second step of the
+// server from now has begun after this call, and so has taken every message
+// the program wrote before it.
 STANDIN_EXPORT int qdxsim_wait_idle(unsigned ms) {
   const ULONGLONG end = GetTickCount64() + ms;
   unsigned long from = 0;

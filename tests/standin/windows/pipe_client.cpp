@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr DWORD answer_wait_ms = 10000;  // the server answers within milliseconds
+// The server answers within milliseconds; the bound only keeps a broken
+// stand-in from hanging the program, however loaded the machine.
+constexpr DWORD answer_wait_ms = 60000;
 
 // One overlapped transfer on the program's end, waited for. The end was
 // opened for overlapped I/O, so a plain one would not wait.

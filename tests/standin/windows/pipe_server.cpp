@@ -1,5 +1,9 @@
 #include "pipe_server.h"
 
+#include <algorithm>
+
+#include "virtual_clock.h"
+
 namespace {
 
 constexpr int listening_per_path = 4;  // a program opens right after its enumeration closed some
@@ -44,8 +48,8 @@ struct TPipeServer::TConnection {
   OVERLAPPED connectOl{};
   OVERLAPPED readOl{};
   OVERLAPPED writeOl{};
+  HANDLE client = nullptr;  // the holder's end as the program opened it
   bool connected = false;
-  bool reading = false;
   bool writing = false;
   bool claimed = false;  // its first message, the claim, has come
   bool holder = false;
@@ -151,33 +155,40 @@ void TPipeServer::Serve(TConnection& connection) {
     }
     connection.connected = true;
   }
+  // A message is read only once it is there: a read left waiting would take
+  // the next one as the thread that started it comes round, and the
+  // program's sleeps have to find it at once whichever thread runs them.
   for (;;) {
-    if (connection.reading) {
-      if (!HasOverlappedIoCompleted(&connection.readOl)) break;
-      connection.reading = false;
-      if (GetOverlappedResult(connection.pipe, &connection.readOl, &length, FALSE)) {
-        OnMessage(connection, length);
-        if (connection.closed) return;
-      } else if (GetLastError() != ERROR_MORE_DATA) {
-        // The program closed its end.
-        Drop(connection);
-        return;
-      }
+    DWORD waiting = 0;
+    if (!PeekNamedPipe(connection.pipe, nullptr, 0, nullptr, &waiting, nullptr)) {
+      // The program closed its end, and every message it wrote has been read.
+      Drop(connection);
+      return;
     }
     // A deaf controller reads no report of its holder: the pipe fills up.
-    if (connection.holder && world->Config().faults.deaf) break;
-    ResetEvent(connection.readOl.hEvent);
-    connection.reading = true;
-    if (!ReadFile(connection.pipe, connection.in.data(), message_buffer, nullptr, &connection.readOl)) {
-      const DWORD error = GetLastError();
-      if (error != ERROR_IO_PENDING && error != ERROR_MORE_DATA) {
-        connection.reading = false;
-        Drop(connection);
-        return;
-      }
+    if (waiting == 0 || (connection.holder && world->Config().faults.deaf)) break;
+    if (!TakeMessage(connection)) {
+      Drop(connection);
+      return;
     }
+    if (connection.closed) return;
   }
-  if (connection.holder || connection.writing) WriteReports(connection);
+  // On the virtual clock the program's sleeps write the reports.
+  if ((connection.holder || connection.writing) && !standin_virtual_clock_on()) WriteReports(connection);
+}
+
+bool TPipeServer::TakeMessage(TConnection& connection) {
+  DWORD length = 0;
+  ResetEvent(connection.readOl.hEvent);
+  // The message is there: the read is done at once, or as soon as the system has copied it.
+  if (!ReadFile(connection.pipe, connection.in.data(), message_buffer, nullptr, &connection.readOl) &&
+      GetLastError() != ERROR_IO_PENDING && GetLastError() != ERROR_MORE_DATA)
+    return false;
+  if (!GetOverlappedResult(connection.pipe, &connection.readOl, &length, TRUE))
+    // What did not fit is read as a message of its own.
+    return GetLastError() == ERROR_MORE_DATA;
+  OnMessage(connection, length);
+  return true;
 }
 
 void TPipeServer::OnMessage(TConnection& connection, DWORD length) {
@@ -227,19 +238,53 @@ void TPipeServer::WriteReports(TConnection& connection) {
       if (!HasOverlappedIoCompleted(&connection.writeOl)) return;
       connection.writing = false;
     }
-    if (!connection.holder || !controller.Pending(now)) return;
-    connection.out = as_read(controller.Take(now), world->Config().faults);
-    world->Record().Line("report " + std::to_string(connection.controller) + " " +
-                         sim_hex(connection.out.data(), connection.out.size()));
-    ResetEvent(connection.writeOl.hEvent);
-    connection.writing = true;
-    if (!WriteFile(connection.pipe, connection.out.data(), static_cast<DWORD>(connection.out.size()), nullptr,
-                   &connection.writeOl) &&
-        GetLastError() != ERROR_IO_PENDING) {
-      // The program's end is gone; its read notices.
-      connection.writing = false;
-      return;
-    }
+    if (!connection.holder || !controller.Pending(now) || !WriteReport(connection, controller, now)) return;
+  }
+}
+
+void TPipeServer::FillRoom(TConnection& connection) {
+  if (!connection.holder || !connection.client) return;
+  if (connection.writing && !HasOverlappedIoCompleted(&connection.writeOl)) return;
+  connection.writing = false;
+  DWORD unread = 0;
+  if (!PeekNamedPipe(connection.client, nullptr, 0, nullptr, &unread, nullptr)) return;
+  TSimController& controller = world->Controller(static_cast<size_t>(connection.controller));
+  const uint64_t now = sim_now();
+  for (DWORD room = pipe_buffer - std::min(unread, pipe_buffer); room >= input_report_size && controller.Pending(now);
+       room -= static_cast<DWORD>(connection.out.size())) {
+    if (!WriteReport(connection, controller, now)) return;
+    // With room for it, a write is done at once.
+    if (!HasOverlappedIoCompleted(&connection.writeOl)) return;
+    connection.writing = false;
+  }
+}
+
+bool TPipeServer::WriteReport(TConnection& connection, TSimController& controller, uint64_t now) {
+  connection.out = as_read(controller.Take(now), world->Config().faults);
+  world->Record().Line("report " + std::to_string(connection.controller) + " " +
+                       sim_hex(connection.out.data(), connection.out.size()));
+  ResetEvent(connection.writeOl.hEvent);
+  connection.writing = true;
+  if (!WriteFile(connection.pipe, connection.out.data(), static_cast<DWORD>(connection.out.size()), nullptr,
+                 &connection.writeOl) &&
+      GetLastError() != ERROR_IO_PENDING) {
+    // The program's end is gone; its read notices.
+    connection.writing = false;
+    return false;
+  }
+  return true;
+}
+
+void TPipeServer::Held(int controller, HANDLE client) {
+  TConnection* holder = holders[static_cast<size_t>(controller)];
+  if (holder) holder->client = client;
+}
+
+void TPipeServer::ProgramWaits(unsigned ms) {
+  Step();
+  standin_virtual_clock_pass(ms);
+  for (TConnection* holder : holders) {
+    if (holder) FillRoom(*holder);
   }
 }
 
@@ -261,7 +306,6 @@ void TPipeServer::Drop(TConnection& connection, bool release) {
   CancelIoEx(connection.pipe, nullptr);
   DWORD length = 0;
   if (!connection.connected) GetOverlappedResult(connection.pipe, &connection.connectOl, &length, TRUE);
-  if (connection.reading) GetOverlappedResult(connection.pipe, &connection.readOl, &length, TRUE);
   if (connection.writing) GetOverlappedResult(connection.pipe, &connection.writeOl, &length, TRUE);
   // Disconnected first: a program's read on a pipe merely closed here would wait on.
   if (connection.connected) DisconnectNamedPipe(connection.pipe);
@@ -283,7 +327,6 @@ bool TPipeServer::Idle() {
     if (!holder) continue;
     // A report of the holder not yet taken, or an answer not yet given.
     DWORD waiting = 0;
-    if (holder->reading && HasOverlappedIoCompleted(&holder->readOl)) return false;
     if (PeekNamedPipe(holder->pipe, nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0) return false;
     if (holder->writing || world->Controller(c).Pending(now)) return false;
   }

@@ -4,6 +4,9 @@
 // exclusive open (the first message on a connection is its claim, answered
 // with 0 or the Windows error of a refused open), hands the holder's reports
 // to the controller model and writes the model's reports back as messages.
+// On the virtual clock the model's reports are written by the program's own
+// sleeps instead (ProgramWaits), so that what the program finds depends on
+// its steps alone.
 #include <windows.h>
 
 #include <list>
@@ -40,6 +43,14 @@ class TPipeServer {
   // Ends the thread alone.
   void StopThread();
 
+  // With the lock held: the holder of controller opened its end as client
+  // (the program's handle, valid until the program closes it).
+  void Held(int controller, HANDLE client);
+  // With the lock held, on the program's thread: the program waits ms
+  // milliseconds on the virtual clock. What it wrote reaches the
+  // controllers when it wrote it, then the time passes, and every report
+  // made by then is in the holder's pipe as far as the pipe takes it.
+  void ProgramWaits(unsigned ms);
   // With the lock held: drops the reports the controller has made for its
   // holder and not yet written into the pipe.
   void DropUnwritten(int controller);
@@ -60,9 +71,18 @@ class TPipeServer {
   void Step();
   void Listen(int controller, unsigned collection);
   void Serve(TConnection& connection);
+  // Reads one message that is waiting; false when the pipe broke.
+  bool TakeMessage(TConnection& connection);
   void OnMessage(TConnection& connection, DWORD length);
   void Claim(TConnection& connection);
+  // Writes the reports made by now, until a write has to wait for the
+  // program to read.
   void WriteReports(TConnection& connection);
+  // Writes the reports made by now into the room the program's end has,
+  // so that no write has to wait.
+  void FillRoom(TConnection& connection);
+  // Starts the write of one report; false when it could not start.
+  bool WriteReport(TConnection& connection, TSimController& controller, uint64_t now);
   bool ClientGone(TConnection& connection);
   // Closes the server's end; with release, a holder lets its controller go.
   void Drop(TConnection& connection, bool release = true);

@@ -1,7 +1,11 @@
 #include "standin_bus.h"
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "clock_imports.h"
+#include "virtual_clock.h"
 
 namespace {
 
@@ -52,7 +56,11 @@ void ensure_world() {
   static bool registered = false;
   if (!registered) call_at_program_exit();
   registered = true;
-  world = new TSimWorld(sim_config_from_env(), pipe_prefix());
+  TSimConfig config = sim_config_from_env();
+  // Before the controllers take their first reading of it.
+  standin_virtual_clock(config.virtualClock ? 1 : 0);
+  world = new TSimWorld(std::move(config), pipe_prefix());
+  if (world->Config().virtualClock) standin_take_clock_imports();
   server = new TPipeServer(*world, &lock);
   server->Start();
 }
@@ -106,6 +114,11 @@ void standin_rebuild() {
   world = nullptr;
   ensure_world();
   LeaveCriticalSection(&lock);
+}
+
+void standin_program_waits(unsigned ms) {
+  TBusLock bus;
+  bus.Server().ProgramWaits(ms);
 }
 
 void standin_end_of_process() {

@@ -31,5 +31,7 @@ TBusDevice standin_device_of(TSimWorld& world, HANDLE handle);
 
 // Rebuilds the world from the environment as it is now.
 void standin_rebuild();
+// The program sleeps ms milliseconds on the virtual clock (its own thread).
+void standin_program_waits(unsigned ms);
 // At process exit, with every other thread ended.
 void standin_end_of_process();

@@ -33,7 +33,11 @@ void TWindowsToolTest::SetUp() {
 
 testkit::TChildRun TWindowsToolTest::Run(const std::vector<std::string>& args, const TToolEnv& env,
                                          const std::string& input, const std::string& tool, bool onConsole) {
-  std::vector<std::string> added = {"QDXSIM_RECORD=" + File("record.txt"), "QDXSIM_FLASH_OUT=" + File("flash.bin")};
+  // On the stand-in's clock the tool's waits and the controller's timing
+  // meet in the order of the tool's own steps, however long a loaded
+  // machine holds the tool up.
+  std::vector<std::string> added = {"QDXSIM_RECORD=" + File("record.txt"), "QDXSIM_FLASH_OUT=" + File("flash.bin"),
+                                    "QDXSIM_CLOCK=virtual"};
   for (const auto& item : env) added.push_back(item.first + "=" + item.second);
   testkit::TChildRequest request;
   request.program = File(tool);

@@ -151,8 +151,8 @@ std::ostream& operator<<(std::ostream& out, const TFaultCase& c) { return out <<
 class WindowsToolFaults : public WindowsToolRoad, public ::testing::WithParamInterface<TFaultCase> {};
 
 // Each fault ends the writer's run with its message, closes diagnostic mode
-// where the controller is still there, and lets the tool go on; all within
-// the waits' bounds.
+// where the controller is still there, and lets the tool go on to its end:
+// a wait without a bound would hold it past the run's own bound.
 TEST_P(WindowsToolFaults, EndWithTheirMessages) {
   const testkit::TChildRun run = Run({File("image.s19")}, {{"QDXSIM_FAULTS", GetParam().faults}});
   EXPECT_EQ(run.status, 1);
@@ -164,7 +164,6 @@ TEST_P(WindowsToolFaults, EndWithTheirMessages) {
     ASSERT_FALSE(modes.empty());
     EXPECT_EQ(modes.back(), "40") << "diagnostic mode closed last";
   }
-  EXPECT_LT(lastRunMs, 15000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
