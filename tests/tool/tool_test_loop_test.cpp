@@ -50,6 +50,11 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class ToolTestLoop : public TToolTest {
  protected:
+  // The loop's reads give up after half a second of real time, so that the
+  // keys are looked at: on the stand-in's clock every wait would pass at
+  // once, also the one of a read that waits for the next report.
+  ToolTestLoop() { clock = "real"; }
+
   // The device nodes go into the case's folder too: a tool that a signal
   // ends cannot remove a folder the stand-in made for them.
   TToolEnv SessionEnv() const {
