@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "fresh_signals.h"
 #include "program_dir.h"
 #include "test_support.h"
 
@@ -102,6 +103,7 @@ pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<s
   for (int fd = 3; fd < 1024; ++fd)
     if (fd != keepFd) close(fd);
   if (chdir(dir_.Path().c_str()) != 0) _exit(127);
+  testkit::ResetSignalsForExec();
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -181,7 +183,7 @@ std::string TXSession::findWindow(const std::string& title, int timeoutMs) const
   std::string id;
   sim_waitUntil(
       [&] {
-        id = runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 5000);
+        id = runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
         id = id.substr(0, id.find('\n'));
         return !id.empty();
       },
@@ -192,7 +194,8 @@ std::string TXSession::findWindow(const std::string& title, int timeoutMs) const
 bool TXSession::windowGone(const std::string& title, int timeoutMs) const {
   return sim_waitUntil(
       [&] {
-        return runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, 5000).empty();
+        // A search that failed finds nothing too: its bound is the generous default.
+        return runTool({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}).empty();
       },
       timeoutMs);
 }
