@@ -18,10 +18,12 @@ TEST(TickExtension, RisesAcrossEveryWrap) {
   for (const auto& reading : readings) EXPECT_EQ(ticks.Extend(reading.tick), reading.extended) << reading.tick;
 }
 
+// The upper bound tells milliseconds from finer units (50,000 and more for
+// microseconds), far above what a loaded machine adds to the sleep.
 TEST(TickExtension, MillisecondClockFollowsSleep) {
   const uint64_t start = ms_tick();
   ms_sleep(50);
   const uint64_t slept = ms_tick() - start;
   EXPECT_GE(slept, 40u);  // the tick's own resolution is 10 to 16 ms
-  EXPECT_LT(slept, 5000u);
+  EXPECT_LT(slept, 30000u);
 }
