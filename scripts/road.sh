@@ -9,7 +9,9 @@
 # folder> (default: the build dir and lib; an installed prefix has the same
 # layout as the build it came from). No controller is attached to the build machines: the
 # controller stand-in of the tests plays it, preloaded into qdx_tool only
-# (QDX_STANDIN_PRELOAD overrides the preload, e.g. to put the ASan runtime first).
+# (QDX_STANDIN_PRELOAD overrides the preload, e.g. to put the ASan runtime first),
+# on its own clock, which moves only by the tool's sleeps: a loaded machine
+# that holds the tool up cannot let the controller's reports pile up meanwhile.
 set -eu -o pipefail
 build=$(cd "$1" && pwd)
 tree=$(cd "${2:-$1}" && pwd)
@@ -32,7 +34,7 @@ echo "=== qdx_analyzer $(basename "$image") ==="
 
 echo
 echo "=== qdx_tool -r $(basename "$image") (controller stand-in) ==="
-env LD_PRELOAD="$preload" QDXSIM_FLASH_OUT="$work/flash.bin" "$tree/bin/qdx_tool" -r "$image" | tee "$work/dialogue.txt"
+env LD_PRELOAD="$preload" QDXSIM_CLOCK=virtual QDXSIM_FLASH_OUT="$work/flash.bin" "$tree/bin/qdx_tool" -r "$image" | tee "$work/dialogue.txt"
 
 # The road holds when the writer programmed the controller, the tool started
 # it, and the controller's flash begins with exactly the compiled image.

@@ -25,7 +25,13 @@ void TDiagTest::TearDown() {
 }
 
 void TDiagTest::Open(const TStandinEnv& env) {
-  ASSERT_NO_FATAL_FAILURE(Start(env));
+  // The interface and the controller run on the stand-in's clock, which
+  // moves only by the interface's sleeps: the bounds of its waits meet the
+  // controller's timing as its own steps order it, and what a case times or
+  // counts is the same however long a loaded machine holds the test up.
+  TStandinEnv all = env;
+  all.emplace_back("QDXSIM_CLOCK", "virtual");
+  ASSERT_NO_FATAL_FAILURE(Start(all));
   diag = std::make_unique<TQDXDiagIf>(dev);
   traffic.Clear();
 }

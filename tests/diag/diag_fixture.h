@@ -24,7 +24,8 @@ class TDiagTest : public TStandinTest {
   void SetUp() override;
   void TearDown() override;
 
-  // Restarts the stand-in with env and makes the interface on its controller 0.
+  // Restarts the stand-in with env on its virtual clock and makes the
+  // interface on its controller 0.
   void Open(const TStandinEnv& env = {});
   // Stops, erases and loads the image block by block as 132-byte load blocks.
   void Load(const std::vector<uint8_t>& image);

@@ -28,13 +28,15 @@ class HidExclusive : public TDiagTest {
   size_t Opens() const { return standin_events(Record(), "open").size(); }
 
   // A program of the build, with the stand-in preloaded as in this test and
-  // the same device nodes, recording into a file of its own.
+  // the same device nodes, recording into a file of its own; on the
+  // stand-in's clock, so that a loaded machine cannot fail its dialogue.
   testkit::TChildRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
     testkit::TChildRequest request;
     request.program = program;
     request.args = args;
     request.environment =
-        testkit::ChildEnvironment({"QDXSIM_RECORD="}, {"QDXSIM_RECORD=" + folder.File("child-record.txt")});
+        testkit::ChildEnvironment({"QDXSIM_RECORD=", "QDXSIM_CLOCK="},
+                                  {"QDXSIM_RECORD=" + folder.File("child-record.txt"), "QDXSIM_CLOCK=virtual"});
     return testkit::RunChild(request);
   }
   std::vector<TRecordLine> ChildRecord() const { return standin_record(folder.File("child-record.txt")); }

@@ -97,17 +97,25 @@ TEST(TSystemTime, RefusesWhatIsNoTime) {
   EXPECT_FALSE(FileTimeToSystemTime(&beyond, &time));
 }
 
+// Read between two readings of the system's clock, the time shown lies
+// between them as UTC, however long the test was held up meanwhile.
 TEST(TSystemTime, RealClockIsUtc) {
+  timespec before{}, after{};
   SYSTEMTIME now{};
-  const time_t before = time(nullptr);
+  clock_gettime(CLOCK_REALTIME, &before);
   GetSystemTime(&now);
-  tm utc{};
-  gmtime_r(&before, &utc);
-  EXPECT_EQ(now.wYear, utc.tm_year + 1900);
-  EXPECT_EQ(now.wDayOfWeek, utc.tm_wday);
-  const int seconds = now.wHour * 3600 + now.wMinute * 60 + now.wSecond;
-  const int expected = utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec;
-  EXPECT_LE((seconds - expected + 86400) % 86400, 2);
+  clock_gettime(CLOCK_REALTIME, &after);
+  tm shown{};
+  shown.tm_year = now.wYear - 1900;
+  shown.tm_mon = now.wMonth - 1;
+  shown.tm_mday = now.wDay;
+  shown.tm_hour = now.wHour;
+  shown.tm_min = now.wMinute;
+  shown.tm_sec = now.wSecond;
+  const time_t at = timegm(&shown);
+  EXPECT_GE(at, before.tv_sec);
+  EXPECT_LE(at, after.tv_sec);
+  EXPECT_EQ(now.wDayOfWeek, shown.tm_wday);
 }
 
 // Standard output on a pseudo terminal for as long as it lives.

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "child_process.h"
+#include "fresh_signals.h"
 #include "program_dir.h"
 #include "test_support.h"
 
@@ -115,6 +116,7 @@ pid_t TXSession::spawn(const std::vector<std::string>& argv, const std::vector<s
   for (int fd = 3; fd <= inherited.heldOpenUpTo; ++fd)
     if (open("/dev/null", O_RDONLY) != fd) _exit(127);
   if (chdir(dir_.Path().c_str()) != 0) _exit(127);
+  testkit::ResetSignalsForExec();
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);

@@ -38,8 +38,9 @@ constexpr unsigned short diag_usage = 0xFF00;
 constexpr unsigned short interface_usage_page = 0x0001;
 constexpr unsigned short interface_usage = 0x0004;
 constexpr size_t max_report = 64;
-// The longest a held open or write waits for the output's reader to go.
-constexpr auto hold_bound = std::chrono::seconds(30);
+// The longest a held open or write waits for the output's reader to go, in
+// real time.
+constexpr int64_t hold_bound_ms = 30000;
 
 std::mutex lock;
 std::shared_ptr<TSimWorld> world_now;
@@ -179,13 +180,16 @@ TSimText device_string(const hid_device* dev, int index) {
 // Faults hold_open and hold_write: the program waits until its standard
 // output has lost its reader (the writing end of a pipe whose reading end is
 // closed shows POLLERR), so that a test closes the output at a chosen point
-// of a run without racing it. Bounded, so that no test can hang on it.
+// of a run without racing it. Bounded, so that no test can hang on it. The
+// test closes the output in real time: the bound and the pause between looks
+// are real too, also where the program's sleeps and clock are the virtual
+// ones (poll is not among the calls that clock plays).
 void hold_for_closed_output() {
-  const auto deadline = std::chrono::steady_clock::now() + hold_bound;
-  while (std::chrono::steady_clock::now() < deadline) {
+  const int64_t deadline = standin_real_clock_ms() + hold_bound_ms;
+  while (standin_real_clock_ms() < deadline) {
     pollfd output{STDOUT_FILENO, 0, 0};
     if (poll(&output, 1, 0) > 0 && (output.revents & (POLLERR | POLLNVAL))) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    poll(nullptr, 0, 1);
   }
 }
 

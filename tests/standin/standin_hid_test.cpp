@@ -2,8 +2,12 @@
 // ahead of the real library.
 #include <gtest/gtest.h>
 #include <hidapi.h>
+#include <poll.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cwchar>
 #include <filesystem>
 #include <string>
@@ -199,6 +203,64 @@ TEST_F(Standin, ItsClockMovesBySleepsAloneAndNeverGoesBack) {
   EXPECT_EQ(t1 - t0, std::chrono::seconds(100));
   ASSERT_NO_FATAL_FAILURE(Start({}, false));
   EXPECT_GE(std::chrono::steady_clock::now(), t1);
+}
+
+// Standard output on a pipe whose reader goes after a pause in real time,
+// taken by another thread; the test's own output comes back at the end.
+class TOutputReaderGoesLater {
+ public:
+  explicit TOutputReaderGoesLater(int ms) {
+    std::fflush(stdout);
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    saved = dup(STDOUT_FILENO);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    reader = std::thread([this, ms, end = ends[0]] {
+      poll(nullptr, 0, ms);  // a real pause: the stand-in's clock plays sleeps, not polls
+      gone = true;
+      close(end);
+    });
+  }
+  ~TOutputReaderGoesLater() {
+    if (reader.joinable()) reader.join();
+    if (saved < 0) return;
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+  }
+  bool Gone() const { return gone; }
+
+ private:
+  int saved = -1;
+  std::atomic<bool> gone{false};
+  std::thread reader;
+};
+
+// On the stand-in's clock a held open or write still waits for the output's
+// reader, which goes in real time: the step goes on only once it has gone.
+TEST_F(Standin, AHeldStepWaitsForTheOutputsReaderOnEitherClock) {
+  const struct {
+    const char* fault;
+    bool write;
+  } cases[] = {{"hold_open:1", false}, {"hold_write:1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    TearDown();
+    ASSERT_NO_FATAL_FAILURE(Start({{"QDXSIM_FAULTS", c.fault}, {"QDXSIM_CLOCK", "virtual"}}, false));
+    bool readerGone = false;
+    int written = 0;
+    {
+      const TOutputReaderGoesLater output(1000);
+      dev = hid_open_path(standin_device_path(folder).c_str());
+      if (dev && c.write) written = hid_write(dev, stop_packet, sizeof stop_packet);
+      readerGone = output.Gone();
+    }
+    ASSERT_NE(dev, nullptr);
+    if (c.write) {
+      EXPECT_EQ(written, 64);
+    }
+    EXPECT_TRUE(readerGone) << "the step went on while the output still had its reader";
+  }
 }
 
 TEST_F(Standin, RecordsWhatItReceivedAndDumpsTheFlash) {

@@ -6,6 +6,8 @@
  * on Windows hid.dll takes over the clock imports of the program's own
  * modules (windows/clock_imports.cpp) and the controllers read
  * sim_clock_win32.cpp. */
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -18,6 +20,10 @@ void standin_virtual_clock(int wanted);
 int standin_virtual_clock_on(void);
 /* On the virtual clock, ms milliseconds pass at once; off, nothing happens. */
 void standin_virtual_clock_pass(unsigned ms);
+#else
+/* Milliseconds on the real monotonic clock, which the virtual one leaves
+ * alone: for the bounds that must hold in real time whichever clock runs. */
+int64_t standin_real_clock_ms(void);
 #endif
 
 #ifdef __cplusplus

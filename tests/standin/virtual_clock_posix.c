@@ -71,6 +71,8 @@ static int64_t real_monotonic_ns(void) {
   return now.sec * 1000000000 + now.nsec;
 }
 
+int64_t standin_real_clock_ms(void) { return real_monotonic_ns() / 1000000; }
+
 void standin_virtual_clock(int wanted) {
   const int64_t real = real_monotonic_ns();
   take();
@@ -91,14 +93,15 @@ static int get64(int clock, struct time64* out) {
   return 0;
 }
 
-/* 1 when the sleep was played on the virtual clock. */
+/* 1 when the sleep was played on the virtual clock. It gives up no
+ * processor time either: on a loaded machine a yield hands the processor to
+ * another program for a whole time slice, and a run of many sleeps would
+ * take longer the busier the machine. */
 static int slept_virtually(const struct time64* length) {
   take();
   const int virtual = on;
   if (virtual && length && length->sec >= 0 && length->nsec >= 0) virtual_ns += length->sec * 1000000000 + length->nsec;
   give();
-  /* Other threads get their turn, as a sleep gives it. */
-  if (virtual) sched_yield();
   return virtual;
 }
 

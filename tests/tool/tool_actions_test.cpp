@@ -32,7 +32,6 @@ TEST_P(ToolActions, PrintsEachStepAndClosesDiagnosticMode) {
   const TActionCase& c = std::get<0>(GetParam());
   TToolEnv env = c.env;
   env.emplace_back("QDXSIM_REPORT_MS", std::to_string(std::get<1>(GetParam())));
-  env.emplace_back("QDXSIM_CLOCK", "virtual");
   const testkit::TChildRun run = Run(c.args, env);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + c.output);
   // Every step that printed "Fail" shows in the exit status.

@@ -25,6 +25,7 @@ testkit::TChildRun TToolTest::Launch(const std::string& program, const std::vect
   request.env.emplace_back("QDXSIM_RECORD", folder.File("record.txt"));
   request.env.emplace_back("QDXSIM_FLASH_OUT", folder.File("flash.bin"));
   request.env.emplace_back("QDXSIM_DEVICE_DIR", folder.File(STANDIN_DEVICE_FOLDER));
+  request.env.emplace_back("QDXSIM_CLOCK", clock);
   testkit::TChildRun run = tooltest_run(request);
   EXPECT_FALSE(run.timedOut) << run.out;
   EXPECT_EQ(run.err, "");

@@ -15,7 +15,7 @@
 class TToolTest : public ::testing::Test {
  protected:
   // The quiet build, unless program is given; QDXSIM_RECORD,
-  // QDXSIM_FLASH_OUT and QDXSIM_DEVICE_DIR are added to env.
+  // QDXSIM_FLASH_OUT, QDXSIM_DEVICE_DIR and QDXSIM_CLOCK are added to env.
   testkit::TChildRun Run(const std::vector<std::string>& args, const TToolEnv& env = {}, const std::string& input = "",
                          const std::string& program = QDXTEST_TOOL);
   // The quiet build, whose standard output's reader goes after `lines` lines.
@@ -36,6 +36,11 @@ class TToolTest : public ::testing::Test {
   std::string DevicePath(int controller = 0) const { return standin_device_path(folder, controller); }
 
   testkit::TTempDir folder;
+  // The stand-in's clock in the runs (QDXSIM_CLOCK). The virtual one moves
+  // only by the tool's sleeps: the bounds of the tool's waits meet the
+  // controller's timing as the tool's own steps order it, however long a
+  // loaded machine holds the tool up.
+  std::string clock = "virtual";
 
  private:
   testkit::TChildRun Launch(const std::string& program, const std::vector<std::string>& args, const TToolEnv& env,

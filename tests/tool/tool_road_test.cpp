@@ -73,8 +73,7 @@ class ToolRoadAtPeriod : public ToolRoad, public ::testing::WithParamInterface<u
 // holds it up cannot let a queue of reports fill meanwhile.
 TEST_P(ToolRoadAtPeriod, RestartProgramsTheCompiledImage) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run =
-      Run({"-r", file}, {{"QDXSIM_REPORT_MS", std::to_string(GetParam())}, {"QDXSIM_CLOCK", "virtual"}});
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", std::to_string(GetParam())}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + Programming(file) + START + CLOSED);
   ExpectFlashHoldsTheImage(File("flash.bin"));
@@ -100,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(ReportPeriods, ToolRoadAtPeriod, ::testing::Values(2u, 
 // hold-ups are the stand-in's own, on its clock; the machine's load adds none.
 TEST_F(ToolRoad, ProgramsWhenHeldUpWhileTheControllerReports) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run =
-      Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "host_pause:300"}, {"QDXSIM_CLOCK", "virtual"}});
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_REPORT_MS", "2"}, {"QDXSIM_FAULTS", "host_pause:300"}});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + Programming(file) + START + CLOSED);
   ExpectFlashHoldsTheImage(File("flash.bin"));
@@ -179,8 +177,7 @@ TEST_F(ToolRoad, AFailedReopenEndsTheRun) {
 // loaded machine cannot push it past that.)
 TEST_F(ToolRoad, TheStatusAfterALateStartVerdictIsTheControllers) {
   const std::string file = File("image.s19");
-  const testkit::TChildRun run =
-      Run({"-r", file}, {{"QDXSIM_FAULTS", "late_start:50"}, {"QDXSIM_REPORT_MS", "200"}, {"QDXSIM_CLOCK", "virtual"}});
+  const testkit::TChildRun run = Run({"-r", file}, {{"QDXSIM_FAULTS", "late_start:50"}, {"QDXSIM_REPORT_MS", "200"}});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + RUNNING + STOP + RefusedAtTheStart(Programming(file)) +
                          "Starting Tolvane... Fail\n" + RUNNING + CLOSED);

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <sstream>
 
 #include "emulation.h"
+#include "fresh_signals.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -48,6 +50,11 @@ size_t Count(const std::string& text, const std::string& part) {
 
 class ToolTestLoop : public TToolTest {
  protected:
+  // The loop's reads give up after half a second of real time, so that the
+  // keys are looked at: on the stand-in's clock every wait would pass at
+  // once, also the one of a read that waits for the next report.
+  ToolTestLoop() { clock = "real"; }
+
   // The device nodes go into the case's folder too: a tool that a signal
   // ends cannot remove a folder the stand-in made for them.
   TToolEnv SessionEnv() const {
@@ -87,11 +94,13 @@ TEST_F(ToolTestLoop, AClosedOutputDoesNotEndTheLoop) {
 
 // A controller that sends nothing: each read gives up after a while, so a
 // key pressed meanwhile is seen (a read that waited for the next report
-// would hold the loop for as long as the controller keeps silent).
+// would hold the loop for as long as the controller keeps silent, here the
+// stand-in's bound of 60 s). The run itself reads for half a second: the
+// 30 s between tell the two apart however loaded the machine is.
 TEST_F(ToolTestLoop, ASilentControllerDoesNotHoldTheLoop) {
   const auto begin = std::chrono::steady_clock::now();
   const testkit::TChildRun run = Run({"-t"}, {{"QDXSIM_READ_BOUND_MS", "60000"}}, "x ");
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(30));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, Listed("QDXSIM0001", true) + OPENED + "\nR0>\n");
 }
@@ -116,6 +125,7 @@ class TPtySession {
     envp.push_back(nullptr);
     child = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (child == 0) {
+      testkit::ResetSignalsForExec();
       ::execve("/bin/sh", argv.data(), envp.data());
       ::_exit(127);
     }
@@ -131,10 +141,33 @@ class TPtySession {
 
   bool Started() const { return child > 0 && master >= 0; }
 
-  // Reads until the output holds `count` times `part` (or the end), at most ms.
-  bool WaitFor(const std::string& part, size_t count = 1, int ms = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (Count(Output(), part) < count) {
+  // Reads until the output holds `count` times `part`; false when the
+  // output ended first. The bound only guards against a hang.
+  bool WaitFor(const std::string& part, size_t count = 1) {
+    return ReadUntil([&] { return Count(Output(), part) >= count; });
+  }
+
+  // Reads the rest: true once the shell has ended and the terminal shows no more.
+  bool WaitForEnd() {
+    ReadUntil([] { return false; });
+    return ended;
+  }
+
+  void Type(const std::string& keys) { (void)!::write(master, keys.data(), keys.size()); }
+
+  // What the terminal showed, with its line ends as the program wrote them.
+  std::string Output() const {
+    std::string text = raw;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+  }
+
+ private:
+  static constexpr auto HANG_GUARD = std::chrono::seconds(60);
+
+  bool ReadUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + HANG_GUARD;
+    while (!done()) {
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0 || ended) return false;
@@ -150,16 +183,6 @@ class TPtySession {
     return true;
   }
 
-  void Type(const std::string& keys) { (void)!::write(master, keys.data(), keys.size()); }
-
-  // What the terminal showed, with its line ends as the program wrote them.
-  std::string Output() const {
-    std::string text = raw;
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    return text;
-  }
-
- private:
   int master = -1;
   pid_t child = -1;
   bool ended = false;
@@ -178,22 +201,25 @@ TEST_F(ToolTestLoop, KeysOnATerminalSendTheTestReports) {
   ASSERT_TRUE(session.Started());
   // Typed once the loop runs (it has read once), so that no key meets the terminal in line mode.
   ASSERT_TRUE(session.WaitFor("\nR0>")) << session.Output();
-  // No line end follows the keys: each is taken as it is pressed.
+  // No line end follows the keys: each is taken as it is pressed. The first
+  // of a pair is read with nothing waiting, the second with its
+  // predecessor's answer. Each next key is typed once the answer to the last
+  // report is shown, so that what the loop read before it is what the keys
+  // drove, not what the machine's speed let it read.
   session.Type("11");
-  ASSERT_TRUE(session.WaitFor(" >>> ", 2)) << session.Output();
+  ASSERT_TRUE(session.WaitFor(ANSWER, 2)) << session.Output();
   session.Type("22");
-  ASSERT_TRUE(session.WaitFor(" >>> ", 4)) << session.Output();
+  ASSERT_TRUE(session.WaitFor(ANSWER, 4)) << session.Output();
   session.Type(" ");
   ASSERT_TRUE(session.WaitFor("exit 0\n")) << session.Output();
-  ASSERT_TRUE(session.WaitFor("icanon")) << session.Output();
-  session.WaitFor("\x01", 1, 500);  // the rest of stty's lines
+  ASSERT_TRUE(session.WaitForEnd()) << session.Output();  // stty's lines
 
   const std::string out = session.Output();
   EXPECT_EQ(out.rfind(Listed("QDXSIM0001", true) + OPENED, 0), 0u) << out;
   EXPECT_EQ(Count(out, KEY_AFTER_NOTHING), 2u) << out;
   EXPECT_EQ(Count(out, KEY_1_AFTER_A_REPORT), 1u) << out;
   EXPECT_EQ(Count(out, KEY_2_AFTER_A_REPORT), 1u) << out;
-  EXPECT_GE(Count(out, ANSWER), 4u) << out;
+  EXPECT_EQ(Count(out, ANSWER), 4u) << out;
   // The keys were not echoed, and the terminal is back in line mode with echo.
   const std::string loop = out.substr(out.find(OPENED), out.find("exit 0\n") - out.find(OPENED));
   EXPECT_EQ(Count(loop, "11") + Count(loop, "22"), 0u) << loop;
@@ -222,7 +248,7 @@ TEST_F(ToolTestLoop, TerminalRestoredWhenASignalEndsTheLoop) {
   session.Type("\x03");  // Ctrl-C: SIGINT to the foreground program
   ASSERT_TRUE(session.WaitFor("exit 130\n")) << session.Output();
   ASSERT_TRUE(session.WaitFor("icanon")) << session.Output();
-  session.WaitFor("\x01", 1, 500);
+  ASSERT_TRUE(session.WaitForEnd()) << session.Output();  // the rest of stty's lines
   const std::string out = session.Output();
   const std::vector<std::string> settings = Words(out.substr(out.find("exit 130\n")));
   for (const char* mode : {"icanon", "echo"})

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <initializer_list>
 
+#include "fresh_signals.h"
+
 extern char** environ;
 
 namespace testkit {
@@ -68,6 +70,7 @@ TChildRun RunChild(const TChildRequest& request) {
     dup2(in[0], STDIN_FILENO);
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
+    ResetSignalsForExec();
     execvpe(request.program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
