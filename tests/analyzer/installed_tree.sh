@@ -3,11 +3,12 @@
 #                   <cmake> <build dir> <fixture image> <expected listing> [<wine runner>]
 # Installs the build into a private prefix and runs the analyzer from there:
 # its link to the S-record plug-in must be found in the installed layout alone
-# (on Linux through the RUNPATH, on Windows beside the program), also after
-# the tree is moved, and a missing plug-in must stop it at load time. The
-# install must hold the files the build puts into its bin/ (and on Linux its
-# library folder, <dir> as configured, lib by default), and no others, and the
-# compiler library's header in include/; with --cc a host is built against
+# (on Linux through the RUNPATH, which names only folders of the install, on
+# Windows beside the program), also after the tree is moved, and a missing
+# plug-in must stop it at load time. The install must hold the files the
+# build puts into its bin/ (and on Linux its library folder, <dir> as
+# configured, lib by default), and no others, and the compiler library's
+# header in include/; with --cc a host is built against
 # the installed header (and on Linux linked against the installed library).
 # With a wine runner the build is a Windows one and the analyzer runs through
 # it. --layout-only checks the install and runs no program; otherwise, where
@@ -47,9 +48,7 @@ $(diff <(echo "$built") <(echo "$installed"))"
 done
 [ -f "$base/prefix/include/plccomp.h" ] || fail "include/plccomp.h not installed"
 if [ -z "$runner" ]; then
-  runpath=\$ORIGIN/$(realpath -m --relative-to=/bin "/$libdir")
-  readelf -d "$base/prefix/$analyzer" | grep RUNPATH | grep -qF "[$runpath]" ||
-    fail "analyzer lacks RUNPATH $runpath"
+  "$(dirname "$0")/../support/check_runpaths.sh" "$base/prefix" "$libdir" || exit 1
 fi
 if [ -n "$cc" ]; then
   # A host of the compiler library, in C, built against the installed tree alone.

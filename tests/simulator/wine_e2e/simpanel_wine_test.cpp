@@ -40,7 +40,7 @@ class TWinePanelTest : public ::testing::Test {
     if (!session.notRun().empty()) GTEST_SKIP() << session.notRun();
     ASSERT_TRUE(session.hasDisplay()) << "Xvfb did not start";
     ASSERT_TRUE(session.startPanel()) << session.problem() << session.output() << session.errors();
-    window = session.findWindow(sim_panelTitle, TWinePanelSession::WAIT_MS);
+    window = session.findWindow(sim_panelTitle);
     ASSERT_FALSE(window.empty());
   }
 
@@ -61,13 +61,12 @@ class TWinePanelTest : public ::testing::Test {
   // Closing the window ends the panel with exit code 0.
   void closeAndExpectCleanExit() {
     EXPECT_TRUE(session.closePanel());
-    EXPECT_EQ(session.waitForExit(TWinePanelSession::WAIT_MS), 0) << session.errors();
+    EXPECT_EQ(session.waitForExit(sim_hangBoundMs), 0) << session.errors();
   }
 
   // The visible X windows without a name: the root, and wine's message boxes.
   std::set<std::string> untitledWindows() const {
-    std::istringstream ids(
-        session.runTool({"xdotool", "search", "--onlyvisible", "--name", "^$"}, TWinePanelSession::WAIT_MS));
+    std::istringstream ids(session.runTool({"xdotool", "search", "--onlyvisible", "--name", "^$"}));
     std::set<std::string> found;
     for (std::string id; std::getline(ids, id);) found.insert(id);
     return found;
@@ -75,7 +74,7 @@ class TWinePanelTest : public ::testing::Test {
 
   std::string openDialog() {
     session.click(window, sim_openTableX, sim_openTableY);
-    return session.findWindow("Open", TWinePanelSession::WAIT_MS);
+    return session.findWindow("Open");
   }
 
   TWinePanelSession session;
@@ -124,7 +123,7 @@ TEST_F(TWinePanelTest, StartsWithBannerAndListsAndAnswersAClientOfAnotherProcess
   EXPECT_EQ(request(above32Bits | SIM_CMD_SETBIT, "R_C_Rain", 1), wide ? none : "too wide");
   EXPECT_EQ(request(SIM_CMD_GETBIT, "R_C_Rain"), bitClear) << "not set as command " << SIM_CMD_SETBIT;
   EXPECT_GE(std::stoi(request(SIM_CMD_GETINT, "cal_Year")) - SIM_ANSWER_BASE, 2025);
-  EXPECT_TRUE(session.waitForOutput("sim_getInt 'cal_Year'\n", 1, TWinePanelSession::WAIT_MS));
+  EXPECT_TRUE(session.waitForOutput("sim_getInt 'cal_Year'\n"));
   EXPECT_NE(session.output().find("sim_setBit 'R_C_Rain'\nsim_getBit 'R_C_Rain'\n"), std::string::npos);
   closeAndExpectCleanExit();
 }
@@ -146,7 +145,7 @@ TEST_F(TWinePanelTest, OpenTableLoadsTheFilePickedInTheDialogWhileRequestsAreSer
   session.typeInto(dialog, "tables.ini");
   EXPECT_TRUE(session.screenshot(dialog, "simpanel-wine-dialog.png"));
   session.pressKey(dialog, "Return");
-  ASSERT_TRUE(session.windowGone("Open", TWinePanelSession::WAIT_MS));
+  ASSERT_TRUE(session.windowGone("Open"));
   const std::string dump = sim_clickDump(session, window, 1);
   EXPECT_NE(dump.find("\tR_C_Rain_03=1\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\tR_C_Freez_03=-1\n"), std::string::npos);
@@ -170,7 +169,7 @@ TEST_F(TWinePanelTest, EscapeInTheDialogKeepsTheTables) {
   ASSERT_FALSE(dialog.empty());
   session.typeInto(dialog, "tables.ini");
   session.pressKey(dialog, "Return");
-  ASSERT_TRUE(session.windowGone("Open", TWinePanelSession::WAIT_MS));
+  ASSERT_TRUE(session.windowGone("Open"));
   const std::string loaded = sim_clickDump(session, window, 1);
   ASSERT_NE(loaded.find("\t_C_Time_03=45\n"), std::string::npos) << loaded;
 
@@ -178,7 +177,7 @@ TEST_F(TWinePanelTest, EscapeInTheDialogKeepsTheTables) {
   ASSERT_FALSE(dialog.empty());
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), answerOf(0)) << "served while the dialog is open";
   session.pressKey(dialog, "Escape");
-  ASSERT_TRUE(session.windowGone("Open", TWinePanelSession::WAIT_MS));
+  ASSERT_TRUE(session.windowGone("Open"));
   EXPECT_EQ(sim_clickDump(session, window, 2), loaded);
   expectAnswers({
       {send(SIM_CMD_SETINT, "_Period_Number", 3), "1", "row 3"},
@@ -195,14 +194,14 @@ TEST_F(TWinePanelTest, DialogTakesNoFileThatIsNotThere) {
   const std::set<std::string> untitled = untitledWindows();
   session.typeInto(dialog, "missing.ini");
   session.pressKey(dialog, "Return");
-  ASSERT_TRUE(sim_waitUntil([&] { return untitledWindows().size() > untitled.size(); }, TWinePanelSession::WAIT_MS))
+  ASSERT_TRUE(sim_waitUntil([&] { return untitledWindows().size() > untitled.size(); }, sim_hangBoundMs))
       << "the dialog says the file does not exist";
   EXPECT_EQ(request(SIM_CMD_GETINT, "_C_Time"), answerOf(0)) << "served while the message is shown";
   session.pressKey(dialog, "Return");
-  ASSERT_TRUE(sim_waitUntil([&] { return untitledWindows() == untitled; }, TWinePanelSession::WAIT_MS));
-  ASSERT_FALSE(session.findWindow("Open", TWinePanelSession::WAIT_MS).empty()) << "the dialog stays";
+  ASSERT_TRUE(sim_waitUntil([&] { return untitledWindows() == untitled; }, sim_hangBoundMs));
+  ASSERT_FALSE(session.findWindow("Open").empty()) << "the dialog stays";
   session.pressKey(dialog, "Escape");
-  ASSERT_TRUE(session.windowGone("Open", TWinePanelSession::WAIT_MS));
+  ASSERT_TRUE(session.windowGone("Open"));
   EXPECT_EQ(sim_clickDump(session, window, 2), before);
   closeAndExpectCleanExit();
 }

@@ -65,7 +65,7 @@ TWinePanelSession::~TWinePanelSession() {
   request.program = server_;
   request.args = {"-k"};
   request.environment = testkit::ChildEnvironment({"WINEPREFIX=", "TMPDIR="}, wineEnvironment());
-  request.timeoutMs = WAIT_MS;
+  request.timeoutMs = sim_hangBoundMs;
   testkit::RunChild(request);
 }
 
@@ -118,7 +118,7 @@ std::vector<std::string> TWinePanelSession::wineEnvironment() const {
 bool TWinePanelSession::startPanel() {
   if (!problem_.empty()) return false;
   startProgram({loader_, tree_ + "/bin/simpanel.exe"}, wineEnvironment());
-  return client({"wait", std::to_string(WAIT_MS)}) == std::vector<std::string>{"found"};
+  return client({"wait", std::to_string(sim_hangBoundMs)}) == std::vector<std::string>{"found"};
 }
 
 std::string TWinePanelSession::output() const {
@@ -131,7 +131,7 @@ std::vector<std::string> TWinePanelSession::client(const std::vector<std::string
   std::vector<std::string> argv = {loader_, clientExe()};
   argv.insert(argv.end(), steps.begin(), steps.end());
   // Beyond the client's own wait for the panel.
-  std::istringstream out(runTool(argv, 2 * WAIT_MS, wineEnvironment()));
+  std::istringstream out(runTool(argv, 2 * sim_hangBoundMs, wineEnvironment()));
   std::vector<std::string> lines;
   for (std::string line; std::getline(out, line);) lines.push_back(line.substr(0, line.find('\r')));
   return lines;

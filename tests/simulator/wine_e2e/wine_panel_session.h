@@ -16,11 +16,6 @@
 
 class TWinePanelSession : public TXSession {
  public:
-  // How long a case waits for what wine does (a program started, a window
-  // shown or gone, a line printed): a bound against a hang alone, far above
-  // what a loaded machine takes.
-  static constexpr int WAIT_MS = 60000;
-
   TWinePanelSession();
   ~TWinePanelSession() override;
 
